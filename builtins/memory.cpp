@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "builtins/convention.h"
+#include "builtins/fault_guard.h"
 
 namespace vorn::builtins {
 
@@ -26,56 +27,62 @@ void* machineAddress(std::int64_t address) {
 // Loads a T from the address in the node's one argument. A value that is not an integer is
 // refused rather than converted, so that a mistyped argument cannot become a wild read.
 template <typename T>
-bool load(const CellRef& node, T& out) {
+bool load(const CellRef& node, const char* name, T& out) {
   Args args(node, 1);
   std::int64_t address = 0;
   if (!readInteger(args[0], address)) return false;
-  std::memcpy(&out, machineAddress(address), sizeof(T));
+  void* from = machineAddress(address);
+  out = guardMemory(name, [from] {
+    T value;
+    std::memcpy(&value, from, sizeof(T));
+    return value;
+  });
   return true;
 }
 
 // T decides the width and the extension (an unsigned T zero-extends, a signed one sign-extends).
 template <typename T>
-CellRef loadSigned(const CellRef& node) {
+CellRef loadSigned(const CellRef& node, const char* name) {
   T value{};
-  if (!load(node, value)) return wrongType();
+  if (!load(node, name, value)) return wrongType();
   return signedResult(static_cast<std::int64_t>(value));
 }
 
-CellRef loadUnsigned64(const CellRef& node) {
+CellRef loadUnsigned64(const CellRef& node, const char* name) {
   std::uint64_t value = 0;
-  if (!load(node, value)) return wrongType();
+  if (!load(node, name, value)) return wrongType();
   return unsignedResult(value);
 }
 
 // Stores the low bits of the value (second argument) at the address (first argument). Both are
 // tested before anything is written.
 template <typename T>
-CellRef store(const CellRef& node) {
+CellRef store(const CellRef& node, const char* name) {
   Args args(node, 2);
   std::int64_t address = 0;
   std::int64_t value = 0;
   if (!readInteger(args[0], address)) return wrongType();
   if (!readInteger(args[1], value)) return wrongType();
   auto low = static_cast<T>(static_cast<std::uint64_t>(value));
-  std::memcpy(machineAddress(address), &low, sizeof(T));
+  void* to = machineAddress(address);
+  guardMemory(name, [to, low] { std::memcpy(to, &low, sizeof(T)); });
   return doneResult();
 }
 
 }  // namespace
 
-CellRef memGetu(CellRef node) { return loadSigned<std::uint32_t>(node); }
-CellRef memGets(CellRef node) { return loadSigned<std::int32_t>(node); }
-CellRef memGett(CellRef node) { return loadSigned<std::uint16_t>(node); }
-CellRef memGetv(CellRef node) { return loadSigned<std::int16_t>(node); }
-CellRef memGetw(CellRef node) { return loadUnsigned64(node); }
-CellRef memGetz(CellRef node) { return loadSigned<std::int64_t>(node); }
-CellRef memGetx(CellRef node) { return loadSigned<std::uint8_t>(node); }
-CellRef memGety(CellRef node) { return loadSigned<std::int8_t>(node); }
+CellRef memGetu(CellRef node) { return loadSigned<std::uint32_t>(node, "getu"); }
+CellRef memGets(CellRef node) { return loadSigned<std::int32_t>(node, "gets"); }
+CellRef memGett(CellRef node) { return loadSigned<std::uint16_t>(node, "gett"); }
+CellRef memGetv(CellRef node) { return loadSigned<std::int16_t>(node, "getv"); }
+CellRef memGetw(CellRef node) { return loadUnsigned64(node, "getw"); }
+CellRef memGetz(CellRef node) { return loadSigned<std::int64_t>(node, "getz"); }
+CellRef memGetx(CellRef node) { return loadSigned<std::uint8_t>(node, "getx"); }
+CellRef memGety(CellRef node) { return loadSigned<std::int8_t>(node, "gety"); }
 
-CellRef memSetu(CellRef node) { return store<std::uint32_t>(node); }
-CellRef memSett(CellRef node) { return store<std::uint16_t>(node); }
-CellRef memSetw(CellRef node) { return store<std::uint64_t>(node); }
-CellRef memSetx(CellRef node) { return store<std::uint8_t>(node); }
+CellRef memSetu(CellRef node) { return store<std::uint32_t>(node, "setu"); }
+CellRef memSett(CellRef node) { return store<std::uint16_t>(node, "sett"); }
+CellRef memSetw(CellRef node) { return store<std::uint64_t>(node, "setw"); }
+CellRef memSetx(CellRef node) { return store<std::uint8_t>(node, "setx"); }
 
 }  // namespace vorn::builtins
