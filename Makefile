@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANBUILD ?= build-san
+BAREBUILD ?= build-bare
 EXAMPLE ?= examples/hello.vn
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -9,12 +10,12 @@ DESTDIR ?=
 # Recursive makes (cmake --build drives one) would otherwise announce every directory they enter.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure vorn build run install test test-release test-sanitize bench fuzz valgrind clean
+.PHONY: all configure vorn build run install test test-bare test-release test-sanitize bench fuzz valgrind clean
 
 all: vorn
 
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
 # Only the interpreter: no test executables, no GoogleTest. The compiler's output goes to a log
 # that is shown only when the build fails, so a good build prints one line.
@@ -36,7 +37,14 @@ run: vorn
 install: vorn
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-test: test-release test-sanitize
+test: test-bare test-release test-sanitize
+
+# vorn as a machine without the optional libraries builds it: every optional part ignored, only the
+# interpreter, then the bundled example and a piped session. It keeps `make run` working on a bare
+# machine even though the machine running the tests has everything installed.
+test-bare:
+	@$(MAKE) vorn BUILD=$(BAREBUILD) CMAKE_FLAGS="-DVORN_OPTIONAL=OFF -DBUILD_TESTING=OFF"
+	@tests/bare_build $(BAREBUILD)/vorn $(EXAMPLE)
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -63,4 +71,4 @@ bench: build
 	@if [ -x bench/run ]; then bench/run; else echo "no benchmarks yet"; fi
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) build-fuzz build-valgrind
+	rm -rf $(BUILD) $(SANBUILD) $(BAREBUILD) build-fuzz build-valgrind

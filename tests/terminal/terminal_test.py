@@ -214,6 +214,8 @@ def main():
         excerpt_case(vorn, work, env)
         if mode == "editing":
             session_case(vorn, work, env)
+        else:
+            print("SKIP session_case: this build has no line editing (libedit was not found)")
         piped_session_interrupt(vorn, work, env)
         plain_run_dies_of_sigint(vorn, work, env)
     for failure in failures:
