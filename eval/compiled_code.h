@@ -32,6 +32,7 @@ enum class Op : std::uint8_t {
   TailCall,  // the same, reusing the frame
   Choose,    // the value on top applied to two terms: K goes on, H jumps to `target` (the value
              // popped); a strict value taking two or more goes to c with it; else fallbacks[a]
+  Select,    // pop a value: K goes on, H jumps to `target`, anything else jumps to c
   Check,     // the function value on top takes `count` arguments evaluated first (a strict head
              // taking at least that many), or else fallbacks[a] applies it to its arguments' terms
   Apply,     // the function value under the top `count` values applied to them: a lambda or a
@@ -110,6 +111,10 @@ struct Code {
   std::vector<Callee> callees;
   std::vector<Site> sites;
   std::vector<Fallback> fallbacks;
+  // Terms the compiler built by rewriting the body (a lazy combinator's definition with its
+  // argument terms in place, a truth value's chosen argument applied to the rest): fallbacks and
+  // constants may point into them.
+  std::vector<CellRef> made;
   // Global slots and the definitions they held when this code was made: the code stands for the
   // definition only while every one still holds its Cell and the tables' generation is the same.
   std::vector<std::pair<CellRef*, Cell*>> dependencies;

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "eval/analysis.h"
 #include "support/assert.h"
@@ -23,6 +24,15 @@ constexpr int kMaxDepth = 200;
 constexpr int kMaxArguments = 12;
 constexpr int kMaxSlots = 250;
 constexpr std::size_t kMaxInstructions = 65000;
+// Rewrites at compile time (a lazy combinator's definition put in place of its application, a
+// truth value's choice of argument) that one code may take: a combinator that rebuilds itself
+// (M M) or doubles its argument must not grow the code without end.
+constexpr int kMaxRewrites = 256;
+// A truth value applied to more than two arguments compiles both choices and the general
+// application after them; past this size a code stops making room for the choices.
+constexpr std::size_t kMaxSelectingCode = 8000;
+// The largest lazy definition body the compiler rewrites in place.
+constexpr int kMaxRewrittenBody = 512;
 
 // Codes by the Cell compiled (a definition or a lambda value, held by the code), one table for
 // value context and one for pending calls; a null entry is a refused Cell.
@@ -191,6 +201,7 @@ class Compiler {
  private:
   Code& code_;
   bool pending_;                  // compiled for a call whose value a conditional takes at once
+  int rewrites_ = 0;              // rewrites at compile time so far (kMaxRewrites)
   std::array<int, 26> slotOf_{};  // the slot each letter names at this point, or -1
 
   void push(Instr instr) { code_.instrs.push_back(instr); }
@@ -301,7 +312,7 @@ class Compiler {
     if (!isNameByte(cells::firstByteOf(head))) return emitFallback(e, tail, live);
     int n = arity(e);
     if (n > 0) return emitPartial(e, spine, tail, live, depth);
-    if (hasLazyHead(e)) return n == 0 ? emitLazy(e, spine, tail, live, depth) : emitFallback(e, tail, live);
+    if (hasLazyHead(e)) return emitLazy(e, spine, tail, live, depth);
     Resolution resolution = resolveHead(head);
     if (resolution.builtin != nullptr) return emitBuiltin(e, spine, head, *resolution.builtin, tail, live, depth);
     if (resolution.definition == nullptr) return emitFallback(e, tail, live);
@@ -447,9 +458,8 @@ class Compiler {
       finish(tail);
       return true;
     }
-    if (!cells::isAtomCell(d) || arity(spine.head) != 0 || !isNameByte(cells::firstByteOf(d))) {
-      return emitFallback(e, tail, live);
-    }
+    if (!cells::isAtomCell(d)) return emitValueApplied(e, spine, resolution, tail, live, depth);
+    if (arity(spine.head) != 0 || !isNameByte(cells::firstByteOf(d))) return emitFallback(e, tail, live);
     Resolution named = resolveHead(d);
     if (named.builtin == nullptr || arity(d) != named.builtin->arity) return emitFallback(e, tail, live);
     code_.dependencies.emplace_back(resolution.definition, d);
@@ -478,17 +488,108 @@ class Compiler {
     return true;
   }
 
-  // A saturated lazy head: the Prelude's I and K are rewritten here; other lazy heads are the
-  // machine's.
+  // ---- rewriting at compile time -------------------------------------------------------------
+
+  // The Pair (f x), made here for a rewritten term. `ok` turns false when it is a closed value: the
+  // machine would build that Pair afresh at every evaluation, where code would share one Cell.
+  CellRef fresh(CellRef f, CellRef x, bool& ok) {
+    CellRef pair = cells::makePair(std::move(f), std::move(x));
+    if (variableSet(pair.get()) == 0 && isValue(pair.get())) ok = false;
+    return pair;
+  }
+
+  Cell* keep(CellRef term) {
+    code_.made.push_back(std::move(term));
+    return code_.made.back().get();
+  }
+
+  // The body with each parameter in `mask` replaced by its argument term, as the machine's
+  // substitution builds it: a subtree without a parameter is shared, the Pairs above one are new.
+  // The body has no binders (scanBody), so no argument's letter can be captured.
+  CellRef instance(Cell* body, std::uint32_t mask, const std::array<Cell*, 26>& by, bool& ok) {
+    if ((variableSet(body) & mask) == 0 || cells::isTextClassCell(body)) return CellRef::borrow(body);
+    if (cells::isAtomCell(body)) return CellRef::borrow(by[static_cast<std::size_t>(letterOf(body) - 'a')]);
+    CellRef l = instance(leftOf(body), mask, by, ok);
+    CellRef r = instance(rightOf(body), mask, by, ok);
+    return fresh(std::move(l), std::move(r), ok);
+  }
+
+  // Counts each letter's occurrences in a definition body; false when the body binds a letter or
+  // is too large to rewrite in place.
+  static bool scanBody(Cell* body, std::array<int, 26>& uses) {
+    std::vector<Cell*> work{body};
+    int nodes = 0;
+    while (!work.empty()) {
+      Cell* c = work.back();
+      work.pop_back();
+      if (++nodes > kMaxRewrittenBody) return false;
+      if (cells::isTextClassCell(c) || variableSet(c) == 0) continue;
+      if (cells::isAtomCell(c)) {
+        ++uses[static_cast<std::size_t>(letterOf(c) - 'a')];
+        continue;
+      }
+      if (binderKind(c) != BinderKind::Other) return false;
+      work.push_back(leftOf(c));
+      work.push_back(rightOf(c));
+    }
+    return true;
+  }
+
+  // A lazy head with at least as many arguments as its definition has parameters: the machine
+  // puts the argument terms, unevaluated, in place of the parameters and evaluates the result
+  // applied to the remaining arguments. The code compiles that term instead. An argument that a
+  // body uses twice must be one the machine would evaluate afresh at each use (or a letter), so
+  // that two uses are two evaluations here as there; a value built around a letter would be one
+  // Cell in the machine and two here.
   bool emitLazy(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
-    Cell* head = spine.head;
-    if (cells::isOneByteAtom(head, 'I') && spine.count == 1 && depend('I')) {
-      return emit(spine.args[0], tail, live, depth + 1);
+    Resolution resolution = resolveHead(spine.head);
+    if (resolution.builtin != nullptr || resolution.definition == nullptr || ++rewrites_ > kMaxRewrites) {
+      return emitFallback(e, tail, live);
     }
-    if (cells::isOneByteAtom(head, 'K') && spine.count == 2 && depend('K')) {
-      return emit(spine.args[0], tail, live, depth + 1);
+    Cell* d = resolution.definition->get();
+    std::array<char, kMaxArguments> letters{};
+    int k = 0;
+    std::uint32_t mask = 0;
+    Cell* body = d;
+    while (binderKind(body) == BinderKind::Lambda && k < spine.count) {
+      Cell* binder = rightOf(leftOf(body));
+      if (!isLetterAtom(binder) || (mask & bit(letterOf(binder))) != 0) return emitFallback(e, tail, live);
+      letters[static_cast<std::size_t>(k++)] = letterOf(binder);
+      mask |= bit(letterOf(binder));
+      body = rightOf(body);
     }
-    return emitFallback(e, tail, live);
+    std::array<int, 26> uses{};
+    if (k == 0 || binderKind(body) == BinderKind::Lambda || (variableSet(body) & ~mask) != 0 ||
+        !scanBody(body, uses)) {
+      return emitFallback(e, tail, live);
+    }
+    std::array<Cell*, 26> by{};
+    for (int i = 0; i < k; ++i) {
+      Cell* a = spine.args[static_cast<std::size_t>(i)];
+      auto letter = static_cast<std::size_t>(letters[static_cast<std::size_t>(i)] - 'a');
+      if (uses[letter] > 1 && !isLetterAtom(a) && variableSet(a) != 0 && isValue(a)) return emitFallback(e, tail, live);
+      by[letter] = a;
+    }
+    bool ok = true;
+    CellRef term = instance(body, mask, by, ok);
+    for (int i = k; i < spine.count; ++i) term = fresh(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
+    if (!ok) return emitFallback(e, tail, live);
+    code_.dependencies.emplace_back(resolution.definition, d);
+    return emit(keep(std::move(term)), tail, live, depth + 1);
+  }
+
+  // A parameterless definition whose value is an application (the Prelude's `!` is (V H K))
+  // applied to arguments: the machine applies that value to them.
+  bool emitValueApplied(Cell* e, const Spine& spine, const Resolution& resolution, bool tail, std::uint32_t live,
+                        int depth) {
+    Cell* d = resolution.definition->get();
+    if (++rewrites_ > kMaxRewrites) return emitFallback(e, tail, live);
+    bool ok = true;
+    CellRef term = CellRef::borrow(d);
+    for (int i = 0; i < spine.count; ++i) term = fresh(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
+    if (!ok) return emitFallback(e, tail, live);
+    code_.dependencies.emplace_back(resolution.definition, d);
+    return emit(keep(std::move(term)), tail, live, depth + 1);
   }
 
   // A letter's value x bound to `letter` while `body` is evaluated: a `{` binding or an applied
@@ -581,6 +682,48 @@ class Compiler {
     return true;
   }
 
+  // A letter's value applied to three or more arguments. The Prelude's K takes the first argument
+  // and H the second, unevaluated, and the chosen one is applied to the rest: each choice is
+  // compiled as that application. Any other value goes to the general application after them.
+  bool emitSelect(const Spine& spine, bool tail, std::uint32_t live, int depth) {
+    if (code_.instrs.size() > kMaxSelectingCode || ++rewrites_ > kMaxRewrites || !depend('K') || !depend('H') ||
+        !depend('I')) {
+      return emitApply(spine, tail, live, depth);
+    }
+    bool ok = true;
+    CellRef first = CellRef::borrow(spine.args[0]);
+    CellRef second = CellRef::borrow(spine.args[1]);
+    std::uint32_t argLetters = 0;
+    for (int i = 0; i < spine.count; ++i) argLetters |= variableSet(spine.args[static_cast<std::size_t>(i)]);
+    for (int i = 2; i < spine.count; ++i) {
+      first = fresh(std::move(first), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
+      second = fresh(std::move(second), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
+    }
+    if (!ok) return emitApply(spine, tail, live, depth);
+    Cell* yes = keep(std::move(first));
+    Cell* no = keep(std::move(second));
+    // The general application reads the letter again.
+    if (!emitAtom(spine.head, false, live | argLetters | bit(letterOf(spine.head)))) return false;
+    std::uint32_t select = here();
+    push({Op::Select});
+    std::vector<std::uint32_t> ends;
+    auto choice = [&](Cell* term) {
+      if (!emit(term, tail, live, depth + 1)) return false;
+      if (!tail) {
+        ends.push_back(here());
+        push({Op::Jump});
+      }
+      return true;
+    };
+    if (!choice(yes)) return false;
+    code_.instrs[select].target = here();
+    if (!choice(no)) return false;
+    code_.instrs[select].c = static_cast<std::uint16_t>(here());
+    if (!emitApply(spine, tail, live, depth)) return false;
+    for (std::uint32_t jump : ends) code_.instrs[jump].target = here();
+    return true;
+  }
+
   // A letter applied to arguments. `list nil (h\t\body)` matches a J list: the Prelude's J and V
   // make (J h t) apply the lambda to h and t, and the Prelude's K makes the empty list K pick nil.
   bool emitLetterHead(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
@@ -588,6 +731,7 @@ class Compiler {
                              binderKind(rightOf(spine.args[1])) != BinderKind::Lambda)) {
       return emitChoice(spine, tail, live, depth);
     }
+    if (spine.count > 2) return emitSelect(spine, tail, live, depth);
     if (spine.count != 2) return emitApply(spine, tail, live, depth);
     Cell* nil = spine.args[0];
     Cell* lambda = spine.args[1];

@@ -371,6 +371,12 @@ Outcome Executor::run() {
         if (fallBack(frame, in.a, popValue(), out)) return out;
         break;
       }
+      case Op::Select: {
+        CellRef v = popValue();
+        if (cells::isOneByteAtom(v.get(), 'K')) break;
+        frame.pc = cells::isOneByteAtom(v.get(), 'H') ? in.target : in.c;
+        break;
+      }
       case Op::Check: {
         Cell* function = values_.back().get();
         if (!hasLazyHead(function) && arity(function) >= in.count) break;
