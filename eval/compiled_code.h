@@ -34,10 +34,13 @@ enum class Op : std::uint8_t {
              // popped); a strict value taking two or more goes to c with it; else fallbacks[a]
   Select,    // pop a value: K goes on, H jumps to `target`, anything else jumps to c
   Check,     // the function value on top takes `count` arguments evaluated first (a strict head
-             // taking at least that many), or else fallbacks[a] applies it to its arguments' terms
+             // taking at least that many), or else fallbacks[a] applies it to its arguments' terms;
+             // b: 1 when every argument is plain (a letter's value or a constant), so that a lazy
+             // head may take them as values too and Apply decide
   Apply,     // the function value under the top `count` values applied to them: a lambda or a
-             // definition's name taking exactly that many enters its code (sites[a]); b: 1 in
-             // tail position; c as for Call
+             // definition's name taking exactly that many enters its code (sites[a]), a partial
+             // application completed by them enters its definition's code or calls its builtin,
+             // a lazy combinator rewrites by its definition; b: 1 in tail position; c as for Call
   Global,    // push the value of the parameterless definition callees[a] once it has one, else
              // hand its name to the machine (which evaluates and memoises it)
   Fallback,  // fallbacks[a], built from the environment, evaluated by the machine

@@ -341,6 +341,13 @@ class Compiler {
     push({tail ? Op::TailCall : Op::Call, static_cast<std::uint8_t>(count), index});
   }
 
+  // A term whose code only pushes a Cell the machine would have in its place: a letter bound here,
+  // or a closed value.
+  bool isPlain(Cell* e) const {
+    if (isLetterAtom(e)) return slotOf_[letterOf(e) - 'a'] >= 0;
+    return cells::isTextClassCell(e) || (variableSet(e) == 0 && isValue(e));
+  }
+
   bool emitAtom(Cell* e, bool tail, std::uint32_t live) {
     if (isLetterAtom(e)) {
       int letter = cells::firstByteOf(e) - 'a';
@@ -633,7 +640,9 @@ class Compiler {
     }
     if (!emitAtom(head, false, live | argLetters)) return false;
     std::uint16_t check = fallback(std::vector<Cell*>(spine.args.begin(), spine.args.begin() + spine.count), tail, live);
-    push({Op::Check, static_cast<std::uint8_t>(count), check});
+    bool plain = true;  // every argument is a letter's value or a constant: evaluating it does nothing
+    for (int i = 0; i < count; ++i) plain = plain && isPlain(spine.args[static_cast<std::size_t>(i)]);
+    push({Op::Check, static_cast<std::uint8_t>(count), check, static_cast<std::uint16_t>(plain ? 1 : 0)});
     if (!emitArguments(spine, 0, count, live | branchLetters, depth)) return false;
     code_.sites.emplace_back();
     code_.sites.back().pending = conditional || (tail && pending_);

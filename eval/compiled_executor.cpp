@@ -8,6 +8,7 @@
 
 #include "eval/analysis.h"
 #include "eval/compiled_compiler.h"
+#include "eval/compiled_spread.h"
 #include "eval/reducer.h"
 #include "eval/resolution.h"
 #include "support/assert.h"
@@ -178,6 +179,7 @@ class Executor {
   }
 
   bool apply(const Code& code, const Instr& in, Outcome& out);
+  bool applySpread(const Site& site, const Instr& in, bool& stop, Outcome& out);
   const Code* codeAt(const Site& site, Cell* function, int count);
 
   bool call(const Code& code, const Instr& in, Outcome& out);
@@ -249,13 +251,77 @@ const Code* Executor::codeAt(const Site& site, Cell* function, int count) {
   return code;
 }
 
+// A partial application or a lazy combinator's value applied to the `count` values above it,
+// spread into the application the machine would come to: a definition's code entered or a
+// builtin called with all its arguments, or the value a lazy combinator picked. False, with
+// nothing changed, when the machine should have the application as it stands.
+bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcome& out) {
+  std::size_t at = values_.size() - in.count - 1;
+  std::array<Cell*, kMaxSpread> args{};
+  if (in.count > kMaxSpread) return false;
+  for (int i = 0; i < in.count; ++i) args[static_cast<std::size_t>(i)] = values_[at + 1 + static_cast<std::size_t>(i)].get();
+  Spread s;
+  if (!spreadApplication(values_[at].get(), args.data(), in.count, s)) return false;
+  bool tail = in.b == 1;
+  Waits waits = tail ? Waits::Tail : site.pending ? Waits::Branch : Waits::Resume;
+  if (s.count == 0) {  // a lazy combinator picked one of the values
+    if (!isValue(s.head)) return false;
+    CellRef value = CellRef::borrow(s.head);
+    values_.resize(at);
+    stop = handOff(std::move(value), waits, frames_.back().pc, out);
+    return true;
+  }
+  if (!cells::isAtomCell(s.head) || !isNameAtom(s.head) || hasLazyHead(s.head)) return false;
+  Resolution resolution = resolveHead(s.head);
+  if (resolution.builtin != nullptr) {
+    if (resolution.builtin->arity != s.count) return false;
+    // Unchanged, the application is the function value applied to the values, as the machine
+    // would hold it; rewritten, its spine is new in the machine too.
+    CellRef term;
+    if (s.rewritten) {
+      term = CellRef::borrow(s.head);
+      for (int i = 0; i < s.count; ++i) term = cells::makePair(std::move(term), CellRef::borrow(s.items[static_cast<std::size_t>(i)]));
+      values_.resize(at);
+    } else {
+      CellRef f = std::move(values_[at]);
+      values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
+      term = applyTop(values_, std::move(f), in.count);
+    }
+    CellRef result = resolution.builtin->entry(std::move(term));
+    if (endsEvaluation(result.get())) {
+      out = {Exit::Stopped, std::move(result)};
+      stop = true;
+      return true;
+    }
+    if (requestsEvaluation(result.get())) result = cells::right(result);
+    stop = handOff(std::move(result), waits, frames_.back().pc, out);
+    return true;
+  }
+  if (resolution.definition == nullptr) return false;
+  const Code* target = codeForSlot(resolution.definition, site.pending);
+  if (target == nullptr || target->params != s.count) return false;
+  std::array<CellRef, kMaxSpread> held;
+  for (int i = 0; i < s.count; ++i) held[static_cast<std::size_t>(i)] = CellRef::borrow(s.items[static_cast<std::size_t>(i)]);
+  values_.resize(at);
+  for (int i = 0; i < s.count; ++i) values_.push_back(std::move(held[static_cast<std::size_t>(i)]));
+  enterCode(*target, static_cast<std::size_t>(s.count), tail, site.pending, in.c == 1);
+  stop = false;
+  return true;
+}
+
 // A letter's value applied to the `count` values above it.
 bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   support::pollInterrupt();
   VORN_SPEND_STEP();
   const Site& site = code.sites[in.a];
   std::size_t at = values_.size() - in.count - 1;
-  const Code* target = codeAt(site, values_[at].get(), in.count);
+  Cell* function = values_[at].get();
+  bool lazy = hasLazyHead(function);
+  if (lazy || (!cells::isAtomCell(function) && binderKind(function) != BinderKind::Lambda)) {
+    bool stop = false;
+    if (applySpread(site, in, stop, out)) return stop;
+  }
+  const Code* target = lazy ? nullptr : codeAt(site, values_[at].get(), in.count);
   CellRef f = std::move(values_[at]);
   values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
   bool tail = in.b == 1;
@@ -379,7 +445,8 @@ Outcome Executor::run() {
       }
       case Op::Check: {
         Cell* function = values_.back().get();
-        if (!hasLazyHead(function) && arity(function) >= in.count) break;
+        bool lazy = hasLazyHead(function);
+        if ((!lazy && arity(function) >= in.count) || (lazy && in.b == 1)) break;
         if (fallBack(frame, in.a, popValue(), out)) return out;
         break;
       }

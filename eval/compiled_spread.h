@@ -1,0 +1,28 @@
+// A function value applied to argument values, taken apart into one head and its arguments in
+// order, the way the machine would see the application once the lazy combinators in front had
+// rewritten: a partial application's own arguments come first, and a lazy head whose definition's
+// body is a flat application of its parameters and values is replaced by that body. Nothing is
+// built: the parts are borrowed from the function value, the arguments and the definitions.
+#pragma once
+
+#include <array>
+
+#include "cells/cell.h"
+
+namespace vorn::eval::compiled {
+
+inline constexpr int kMaxSpread = 12;
+
+struct Spread {
+  cells::Cell* head = nullptr;
+  std::array<cells::Cell*, kMaxSpread> items{};
+  int count = 0;
+  bool rewritten = false;  // a lazy head was rewritten: the application is no longer the one given
+};
+
+// Spreads `function` applied to `args`. False when it cannot: a spine longer than kMaxSpread, a lazy
+// head with fewer arguments than parameters, a lazy definition of another shape, too many rewrites
+// in a row. The head of the result is never lazy unless no argument is left for it.
+bool spreadApplication(cells::Cell* function, cells::Cell* const* args, int count, Spread& out);
+
+}  // namespace vorn::eval::compiled
