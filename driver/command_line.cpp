@@ -46,6 +46,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
       check = true;
     } else if (word == "--explain") {
       line.explain = true;
+    } else if (word == "--profile") {
+      line.profile = true;
     } else if (word == "-i") {
       interactive = true;
     } else if (word == "-e") {

@@ -29,6 +29,7 @@ struct CommandLine {
   ProgramFrom from = ProgramFrom::kNothing;
   std::string_view program;  // the path, or the text of -e
   bool explain = false;      // --explain: show where reports point even when stderr is no terminal
+  bool profile = false;      // --profile: after the run, the profile of its definitions on stderr
   char** arguments = nullptr;  // the program's arguments, null-terminated (a tail of argv)
   // For a usage error: the word at fault and what is wrong with it; both empty when simply no
   // program was given, which gives the classic usage report.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cells/integer.h"
@@ -14,6 +15,7 @@
 #include "driver/program_source.h"
 #include "driver/report_output.h"
 #include "driver/version.h"
+#include "eval/profile.h"
 #include "session/session.h"
 #include "support/assert.h"
 #include "support/report.h"
@@ -39,6 +41,9 @@ constexpr std::string_view kHelp =
     "              otherwise the report a run would give\n"
     "  --explain   after a report, show the source line it points at (always done when\n"
     "              stderr is a terminal)\n"
+    "  --profile   run as usual, then print on stderr a table of each definition's calls\n"
+    "              (compiled or on the machine), machine steps and share of the CPU time,\n"
+    "              and every place where compiled code handed a term to the machine, and why\n"
     "  -i [file]   interactive session on the file's definitions: a line starting with\n"
     "              name\\ defines, any other line is evaluated and its value printed;\n"
     "              :quit or end of input ends it, Ctrl-C interrupts an evaluation\n"
@@ -73,6 +78,12 @@ int printStartReport(std::string_view path) {
   return kFailureStatus;
 }
 
+// The profile goes to stderr once the run has ended, however it ends (the exit builtin too).
+void printProfile() {
+  eval::profile::stop();
+  writeText(stderr, eval::profile::report());
+}
+
 int reportFailure(const support::ErrorReport& report, const ProgramSource& source, bool explain) {
   writeReport(report, {{source.name, source.program, 1}}, explain);
   return kFailureStatus;
@@ -105,6 +116,10 @@ int vornMain(int argc, char** argv) {
   if (line.action == Action::kCheck) {
     support::ErrorReport report = session::checkText(source->program);
     return report.ok() ? 0 : reportFailure(report, *source, explain);
+  }
+  if (line.profile) {
+    std::atexit(printProfile);
+    eval::profile::start();
   }
   session::RunOutcome outcome = session::runText(source->program, line.arguments);
   if (!outcome.report.ok()) return reportFailure(outcome.report, *source, explain);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cells/cell.h"
+#include "eval/profile.h"
 #include "program/tables.h"
 
 namespace vorn::eval::compiled {
@@ -75,6 +76,7 @@ struct Fallback {
   std::vector<Visible> visible;
   bool tail = false;
   std::uint32_t resume = 0;  // not tail: where the code goes on with the term's value
+  const char* reason = "";   // why the code cannot go on by itself here, for the profile
 };
 
 // A definition called by name, and the definition it held when the call was compiled. The callee's
@@ -123,6 +125,7 @@ struct Code {
   std::vector<std::pair<CellRef*, Cell*>> dependencies;
   std::uint64_t generation = 0;
   mutable std::uint64_t checked = 0;  // the last revision of the definitions it was current at
+  mutable profile::Counters* counters = nullptr;  // its entry in the profile, once profiled
 };
 
 // True when the code still stands for its definition.

@@ -260,12 +260,13 @@ class Compiler {
   // ---- fallbacks ------------------------------------------------------------------------------
 
   // A fallback over `terms`, the letters they read after it marked by `live`.
-  std::uint16_t fallback(std::vector<Cell*> terms, bool tail, std::uint32_t live) {
+  std::uint16_t fallback(std::vector<Cell*> terms, bool tail, std::uint32_t live, const char* reason) {
     std::uint32_t letters = 0;
     for (Cell* t : terms) letters |= variableSet(t);
     Fallback f;
     f.terms = std::move(terms);
     f.tail = tail;
+    f.reason = reason;
     for (int letter = 0; letter < 26; ++letter) {
       if ((letters >> letter & 1) == 0 || slotOf_[letter] < 0) continue;
       f.visible.push_back({static_cast<char>('a' + letter), static_cast<std::uint16_t>(slotOf_[letter]),
@@ -275,8 +276,8 @@ class Compiler {
     return static_cast<std::uint16_t>(code_.fallbacks.size() - 1);
   }
 
-  bool emitFallback(Cell* e, bool tail, std::uint32_t live) {
-    std::uint16_t index = fallback({e}, tail, live);
+  bool emitFallback(Cell* e, bool tail, std::uint32_t live, const char* reason) {
+    std::uint16_t index = fallback({e}, tail, live, reason);
     push({Op::Fallback, 0, index});
     code_.fallbacks[index].resume = here();
     return true;
@@ -287,7 +288,7 @@ class Compiler {
   // Emits code leaving e's value on the stack (or returning it, in tail position). `live` holds
   // the letters read after e.
   bool emit(Cell* e, bool tail, std::uint32_t live, int depth) {
-    if (depth > kMaxDepth) return emitFallback(e, tail, live);
+    if (depth > kMaxDepth) return emitFallback(e, tail, live, "the expression is nested too deep to compile");
     if (cells::isAtomCell(e)) return emitAtom(e, tail, live);
     if (cells::isTextClassCell(e) || (variableSet(e) == 0 && isValue(e))) {
       push({Op::Constant, 0, constant(e)});
@@ -296,30 +297,30 @@ class Compiler {
     }
     switch (binderKind(e)) {
       case BinderKind::Lambda:
-        return emitFallback(e, tail, live);  // a value once its free letters are replaced
+        return emitFallback(e, tail, live, "a lambda whose free letters are replaced");  // a value once its free letters are replaced
       case BinderKind::Binding:  // ((({ c) x) body)
         return emitBound(e, rightOf(leftOf(leftOf(e))), rightOf(leftOf(e)), rightOf(e), tail, live, depth);
       case BinderKind::Other:
         break;
     }
     Spine spine;
-    if (!unwindSpine(e, spine)) return emitFallback(e, tail, live);
+    if (!unwindSpine(e, spine)) return emitFallback(e, tail, live, "an application with more than twelve arguments");
     Cell* head = spine.head;
     if (isLetterAtom(head)) return emitLetterHead(e, spine, tail, live, depth);
     if (cells::isOneByteAtom(head, '\\') && spine.count == 3) {  // ((\ c) body) a
       return emitBound(e, spine.args[0], spine.args[2], spine.args[1], tail, live, depth);
     }
-    if (!isNameByte(cells::firstByteOf(head))) return emitFallback(e, tail, live);
+    if (!isNameByte(cells::firstByteOf(head))) return emitFallback(e, tail, live, "a head that is data, not a name");
     int n = arity(e);
     if (n > 0) return emitPartial(e, spine, tail, live, depth);
     if (hasLazyHead(e)) return emitLazy(e, spine, tail, live, depth);
     Resolution resolution = resolveHead(head);
     if (resolution.builtin != nullptr) return emitBuiltin(e, spine, head, *resolution.builtin, tail, live, depth);
-    if (resolution.definition == nullptr) return emitFallback(e, tail, live);
+    if (resolution.definition == nullptr) return emitFallback(e, tail, live, "a name with no definition (the machine reports it)");
     Cell* d = resolution.definition->get();
     int binders = binderCount(d);
     if (binders == 0) return emitParameterless(e, spine, resolution, tail, live, depth);
-    if (arity(head) != binders) return emitFallback(e, tail, live);
+    if (arity(head) != binders) return emitFallback(e, tail, live, "a definition applied to another count of arguments than its parameters");
     if (spine.count == binders + 2 && depend('K') && depend('H') && depend('I')) {
       // A conditional on the value of a call: the call is pending, its value taken at once.
       std::uint32_t branchLetters = variableSet(spine.args[static_cast<std::size_t>(binders)]) |
@@ -329,7 +330,7 @@ class Compiler {
       return emitBranches(spine.args[static_cast<std::size_t>(binders)],
                           spine.args[static_cast<std::size_t>(binders + 1)], nullptr, tail, live, depth);
     }
-    if (spine.count != binders) return emitFallback(e, tail, live);
+    if (spine.count != binders) return emitFallback(e, tail, live, "a definition applied to another count of arguments than its parameters");
     if (!emitArguments(spine, 0, spine.count, live, depth)) return false;
     emitCall(resolution, d, head, binders, tail, tail && pending_);
     return true;
@@ -352,7 +353,7 @@ class Compiler {
     if (isLetterAtom(e)) {
       int letter = cells::firstByteOf(e) - 'a';
       int slot = slotOf_[letter];
-      if (slot < 0) return emitFallback(e, tail, live);
+      if (slot < 0) return emitFallback(e, tail, live, "a letter not bound here");
       bool read = (live >> letter & 1) != 0;
       push({read ? Op::Load : Op::Move, 0, static_cast<std::uint16_t>(slot)});
       finish(tail);
@@ -364,7 +365,7 @@ class Compiler {
       return true;
     }
     unsigned char first = cells::firstByteOf(e);
-    if (!isNameByte(first) || hasLazyHead(e)) return emitFallback(e, tail, live);
+    if (!isNameByte(first) || hasLazyHead(e)) return emitFallback(e, tail, live, "a name that is data, a marker or a lazy letter");
     Spine spine;
     spine.head = e;
     spine.prefix[0] = e;
@@ -373,7 +374,7 @@ class Compiler {
     if (resolution.definition != nullptr && binderCount(resolution.definition->get()) == 0) {
       return emitParameterless(e, spine, resolution, tail, live, 0);
     }
-    return emitFallback(e, tail, live);
+    return emitFallback(e, tail, live, "a name with no definition (the machine reports it)");
   }
 
   // Arguments first..end of the spine, left to right.
@@ -390,10 +391,10 @@ class Compiler {
   bool emitBuiltin(Cell* e, const Spine& spine, Cell* name, const program::Builtin& builtin, bool tail,
                    std::uint32_t live, int depth) {
     int n = builtin.arity;
-    if (spine.count != n && spine.count != n + 2) return emitFallback(e, tail, live);
+    if (spine.count != n && spine.count != n + 2) return emitFallback(e, tail, live, "a builtin applied to another count of arguments than it takes");
     std::uint32_t branchLetters = 0;
     if (spine.count == n + 2) {
-      if (!depend('K') || !depend('H') || !depend('I')) return emitFallback(e, tail, live);
+      if (!depend('K') || !depend('H') || !depend('I')) return emitFallback(e, tail, live, "a conditional while the program has its own K, H or I");
       branchLetters = variableSet(spine.args[static_cast<std::size_t>(n)]) |
                       variableSet(spine.args[static_cast<std::size_t>(n + 1)]);
     }
@@ -415,7 +416,7 @@ class Compiler {
   // Prelude's K, H and I pick one of them unevaluated); anything else is the machine's. With a
   // comparison `test`, the comparison and the choice are one instruction.
   bool emitBranches(Cell* yes, Cell* no, const Instr* test, bool tail, std::uint32_t live, int depth) {
-    std::uint16_t f = fallback({yes, no}, tail, live);
+    std::uint16_t f = fallback({yes, no}, tail, live, "the condition was no truth value");
     std::uint32_t branch = here();
     if (test != nullptr) {
       Instr fused = *test;
@@ -453,12 +454,12 @@ class Compiler {
     if (spine.count == 0 && !isValue(d) && !(tail && pending_)) {
       code_.callees.push_back({resolution.definition, d, e});
       push({Op::Global, 0, static_cast<std::uint16_t>(code_.callees.size() - 1)});
-      code_.fallbacks.push_back({{e}, {}, false, here()});
+      code_.fallbacks.push_back({{e}, {}, false, here(), "a parameterless definition evaluated for the first time"});
       code_.instrs.back().b = static_cast<std::uint16_t>(code_.fallbacks.size() - 1);
       finish(tail);
       return true;
     }
-    if (!isValue(d)) return emitFallback(e, tail, live);
+    if (!isValue(d)) return emitFallback(e, tail, live, "a parameterless definition not evaluated yet, used with arguments");
     if (spine.count == 0) {
       code_.dependencies.emplace_back(resolution.definition, d);
       push({Op::Constant, 0, constant(d)});
@@ -466,9 +467,9 @@ class Compiler {
       return true;
     }
     if (!cells::isAtomCell(d)) return emitValueApplied(e, spine, resolution, tail, live, depth);
-    if (arity(spine.head) != 0 || !isNameByte(cells::firstByteOf(d))) return emitFallback(e, tail, live);
+    if (arity(spine.head) != 0 || !isNameByte(cells::firstByteOf(d))) return emitFallback(e, tail, live, "a parameterless name applied to arguments");
     Resolution named = resolveHead(d);
-    if (named.builtin == nullptr || arity(d) != named.builtin->arity) return emitFallback(e, tail, live);
+    if (named.builtin == nullptr || arity(d) != named.builtin->arity) return emitFallback(e, tail, live, "a parameterless name applied to arguments");
     code_.dependencies.emplace_back(resolution.definition, d);
     return emitBuiltin(e, spine, d, *named.builtin, tail, live, depth);
   }
@@ -477,7 +478,7 @@ class Compiler {
   // Pairs; the longest closed prefix that is a value already is the definition's own Cell.
   bool emitPartial(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
     // A lazy one at the top of a pending call's body takes the waiting branches: the machine's.
-    if (tail && pending_ && hasLazyHead(e)) return emitFallback(e, tail, live);
+    if (tail && pending_ && hasLazyHead(e)) return emitFallback(e, tail, live, "a lazy partial application that takes a pending conditional's branches");
     int shared = 0;
     while (shared < spine.count) {
       Cell* p = spine.prefix[static_cast<std::size_t>(shared + 1)];
@@ -551,7 +552,7 @@ class Compiler {
   bool emitLazy(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
     Resolution resolution = resolveHead(spine.head);
     if (resolution.builtin != nullptr || resolution.definition == nullptr || ++rewrites_ > kMaxRewrites) {
-      return emitFallback(e, tail, live);
+      return emitFallback(e, tail, live, "a lazy letter with no definition, a builtin's name or too many rewrites");
     }
     Cell* d = resolution.definition->get();
     std::array<char, kMaxArguments> letters{};
@@ -560,7 +561,7 @@ class Compiler {
     Cell* body = d;
     while (binderKind(body) == BinderKind::Lambda && k < spine.count) {
       Cell* binder = rightOf(leftOf(body));
-      if (!isLetterAtom(binder) || (mask & bit(letterOf(binder))) != 0) return emitFallback(e, tail, live);
+      if (!isLetterAtom(binder) || (mask & bit(letterOf(binder))) != 0) return emitFallback(e, tail, live, "a lazy definition with a repeated or odd parameter");
       letters[static_cast<std::size_t>(k++)] = letterOf(binder);
       mask |= bit(letterOf(binder));
       body = rightOf(body);
@@ -568,19 +569,19 @@ class Compiler {
     std::array<int, 26> uses{};
     if (k == 0 || binderKind(body) == BinderKind::Lambda || (variableSet(body) & ~mask) != 0 ||
         !scanBody(body, uses)) {
-      return emitFallback(e, tail, live);
+      return emitFallback(e, tail, live, "a lazy definition too large or with binders of its own");
     }
     std::array<Cell*, 26> by{};
     for (int i = 0; i < k; ++i) {
       Cell* a = spine.args[static_cast<std::size_t>(i)];
       auto letter = static_cast<std::size_t>(letters[static_cast<std::size_t>(i)] - 'a');
-      if (uses[letter] > 1 && !isLetterAtom(a) && variableSet(a) != 0 && isValue(a)) return emitFallback(e, tail, live);
+      if (uses[letter] > 1 && !isLetterAtom(a) && variableSet(a) != 0 && isValue(a)) return emitFallback(e, tail, live, "a lazy letter that uses an argument value twice");
       by[letter] = a;
     }
     bool ok = true;
     CellRef term = instance(body, mask, by, ok);
     for (int i = k; i < spine.count; ++i) term = fresh(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
-    if (!ok) return emitFallback(e, tail, live);
+    if (!ok) return emitFallback(e, tail, live, "a lazy letter that builds a closed value");
     code_.dependencies.emplace_back(resolution.definition, d);
     return emit(keep(std::move(term)), tail, live, depth + 1);
   }
@@ -590,11 +591,11 @@ class Compiler {
   bool emitValueApplied(Cell* e, const Spine& spine, const Resolution& resolution, bool tail, std::uint32_t live,
                         int depth) {
     Cell* d = resolution.definition->get();
-    if (++rewrites_ > kMaxRewrites) return emitFallback(e, tail, live);
+    if (++rewrites_ > kMaxRewrites) return emitFallback(e, tail, live, "too many rewrites in one definition");
     bool ok = true;
     CellRef term = CellRef::borrow(d);
     for (int i = 0; i < spine.count; ++i) term = fresh(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
-    if (!ok) return emitFallback(e, tail, live);
+    if (!ok) return emitFallback(e, tail, live, "a parameterless value applied to arguments that builds a closed value");
     code_.dependencies.emplace_back(resolution.definition, d);
     return emit(keep(std::move(term)), tail, live, depth + 1);
   }
@@ -602,7 +603,7 @@ class Compiler {
   // A letter's value x bound to `letter` while `body` is evaluated: a `{` binding or an applied
   // lambda. The machine evaluates x to a value first and substitutes it.
   bool emitBound(Cell* e, Cell* binder, Cell* x, Cell* body, bool tail, std::uint32_t live, int depth) {
-    if (!isLetterAtom(binder) || code_.slots >= kMaxSlots) return emitFallback(e, tail, live);
+    if (!isLetterAtom(binder) || code_.slots >= kMaxSlots) return emitFallback(e, tail, live, "a binding of something other than a letter, or too many letters");
     char letter = letterOf(binder);
     std::uint32_t bodyLetters = variableSet(body);
     if (!emit(x, false, live | (bodyLetters & ~bit(letter)), depth + 1)) return false;
@@ -639,7 +640,8 @@ class Compiler {
                       variableSet(spine.args[static_cast<std::size_t>(count + 1)]);
     }
     if (!emitAtom(head, false, live | argLetters)) return false;
-    std::uint16_t check = fallback(std::vector<Cell*>(spine.args.begin(), spine.args.begin() + spine.count), tail, live);
+    std::uint16_t check = fallback(std::vector<Cell*>(spine.args.begin(), spine.args.begin() + spine.count), tail, live,
+                                   "the applied value takes its arguments unevaluated, or fewer than given");
     bool plain = true;  // every argument is a letter's value or a constant: evaluating it does nothing
     for (int i = 0; i < count; ++i) plain = plain && isPlain(spine.args[static_cast<std::size_t>(i)]);
     push({Op::Check, static_cast<std::uint8_t>(count), check, static_cast<std::uint16_t>(plain ? 1 : 0)});
@@ -666,7 +668,7 @@ class Compiler {
     std::uint32_t argLetters = variableSet(x) | variableSet(y);
     if (!depend('K') || !depend('H') || !depend('I')) return emitApply(spine, tail, live, depth);
     if (!emitAtom(spine.head, false, live | argLetters)) return false;
-    std::uint16_t whole = fallback({x, y}, tail, live);
+    std::uint16_t whole = fallback({x, y}, tail, live, "the applied value takes its arguments unevaluated, or fewer than two");
     std::uint32_t choose = here();
     push({Op::Choose, 2, whole});
     std::vector<std::uint32_t> ends;
@@ -750,11 +752,11 @@ class Compiler {
     Cell* body = rightOf(inner);
     if (!isLetterAtom(first) || !isLetterAtom(second) || letterOf(first) == letterOf(second) ||
         code_.slots + 2 > kMaxSlots || !depend('J') || !depend('V') || !depend('K')) {
-      return emitFallback(e, tail, live);
+      return emitFallback(e, tail, live, "a list match whose lambda binds something other than two letters, or the program's own J, V or K");
     }
     std::uint32_t cases = variableSet(nil) | variableSet(lambda);
     if (!emitAtom(spine.head, false, live | cases)) return false;
-    std::uint16_t f = fallback({nil, lambda}, tail, live);
+    std::uint16_t f = fallback({nil, lambda}, tail, live, "the matched value was neither (J h t) nor K");
     std::uint32_t match = here();
     push({Op::Match, 0, f});
     char h = letterOf(first);

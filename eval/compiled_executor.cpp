@@ -9,6 +9,7 @@
 #include "eval/analysis.h"
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_spread.h"
+#include "eval/profile.h"
 #include "eval/reducer.h"
 #include "eval/resolution.h"
 #include "support/assert.h"
@@ -56,6 +57,23 @@ CellRef build(const Fallback& fallback, const Frame& frame, std::vector<CellRef>
   return head;
 }
 
+// The profile's counters of a code's definition.
+profile::Counters& countersOf(const Code& code) {
+  if (code.counters == nullptr) code.counters = &profile::countersOf(code.definition.get());
+  return *code.counters;
+}
+
+void noteCall(const Code& code) {
+  if (!profile::enabled) return;
+  profile::Counters& c = countersOf(code);
+  ++c.compiledCalls;
+  profile::enter(c);
+}
+
+void noteHandoff(const Code& code, Cell* place, const char* reason) {
+  if (profile::enabled) profile::handedOff(code.definition.get(), place, reason);
+}
+
 class Executor {
  public:
   explicit Executor(Stack& stack) : frames_(stack.frames), values_(stack.values) {}
@@ -67,6 +85,12 @@ class Executor {
     auto base = static_cast<std::uint32_t>(values_.size() - static_cast<std::size_t>(code.params));
     frames_.push_back({&code, base, 0, entry ? 1U : 0U, pending ? 1U : 0U, 0U});
     values_.resize(base + static_cast<std::size_t>(code.slots));
+    noteCall(code);
+  }
+
+  // The innermost frame goes on: the profile counts its definition again.
+  void noteReturn() {
+    if (profile::enabled && !frames_.empty()) profile::enter(countersOf(*frames_.back().code));
   }
 
  private:
@@ -80,6 +104,7 @@ class Executor {
     frames_.pop_back();
     if (entry) return true;
     values_.push_back(std::move(value));
+    noteReturn();
     return false;
   }
 
@@ -140,6 +165,7 @@ class Executor {
   // with `head` (when given) as its head.
   bool fallBack(const Frame& frame, std::uint32_t index, CellRef head, Outcome& out) {
     const Fallback& f = frame.code->fallbacks[index];
+    noteHandoff(*frame.code, f.terms.front(), f.reason);
     CellRef term = build(f, frame, values_, std::move(head));
     return handOff(std::move(term), f.tail, f.resume, out);
   }
@@ -168,6 +194,7 @@ class Executor {
       push(target, false, pending);
       return;
     }
+    noteCall(target);
     Frame& frame = frames_.back();
     std::size_t first = values_.size() - count;
     for (std::size_t i = 0; i < count; ++i) values_[frame.base + i] = std::move(values_[first + i]);
@@ -194,6 +221,7 @@ class Executor {
       return false;
     }
     const Fallback& f = code.fallbacks[fallback];
+    noteHandoff(code, f.terms.front(), f.reason);
     CellRef term = build(f, frame, values_, std::move(v));
     return handOff(std::move(term), f.tail, f.resume, out);
   }
@@ -212,6 +240,7 @@ bool Executor::call(const Code& code, const Instr& in, Outcome& out) {
   const Code* target = callee.code;
   bool tail = in.op == Op::TailCall;
   if (target == nullptr) {
+    noteHandoff(code, callee.name, "the callee does not compile");
     CellRef term = applyTop(values_, CellRef::borrow(callee.name), in.count);
     return handOff(std::move(term), tail ? Waits::Tail : callee.pending ? Waits::Branch : Waits::Resume,
                    frames_.back().pc, out);
@@ -326,6 +355,7 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
   bool tail = in.b == 1;
   if (target == nullptr) {
+    noteHandoff(code, nullptr, "the applied value has no code here: a lambda seen once, a builtin or another value");
     CellRef term = applyTop(values_, std::move(f), in.count);
     return handOff(std::move(term), tail ? Waits::Tail : site.pending ? Waits::Branch : Waits::Resume,
                    frames_.back().pc, out);
@@ -375,7 +405,10 @@ Outcome Executor::run() {
         }
         CellRef result = builtin.entry(applyTop(values_, code.constants[in.b], in.count));
         if (endsEvaluation(result.get())) return {Exit::Stopped, std::move(result)};
-        if (requestsEvaluation(result.get())) return {Exit::Suspend, cells::right(result)};
+        if (requestsEvaluation(result.get())) {
+          noteHandoff(code, code.constants[in.b].get(), "a builtin asked for a term to be evaluated in its place");
+          return {Exit::Suspend, cells::right(result)};
+        }
         values_.push_back(std::move(result));
         break;
       }
@@ -460,6 +493,7 @@ Outcome Executor::run() {
           break;
         }
         const Fallback& f = code.fallbacks[in.b];
+        noteHandoff(code, global.name, f.reason);
         CellRef term = CellRef::borrow(global.name);
         if (handOff(std::move(term), false, f.resume, out)) return out;
         break;
@@ -490,7 +524,9 @@ Outcome enter(Stack& stack, const Code& code) {
 
 Outcome resume(Stack& stack, CellRef value) {
   stack.values.push_back(std::move(value));
-  return Executor(stack).run();
+  Executor executor(stack);
+  executor.noteReturn();
+  return executor.run();
 }
 
 }  // namespace vorn::eval::compiled

@@ -28,6 +28,7 @@
 #include "program/tables.h"
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_executor.h"
+#include "eval/profile.h"
 
 namespace vorn::eval {
 
@@ -393,6 +394,11 @@ void useDefinition(Machine& m, const Resolution& global, const Redex& redex) {
   }
   if (binders == 0) return useParameterless(m, global, CellRef(*global.definition));
   CORE_ASSERT(binders == redex.count);
+  if (profile::enabled) {
+    profile::Counters& counters = profile::countersOf(global.definition->get());
+    ++counters.machineCalls;
+    profile::enter(counters);
+  }
   m.r = substituteAll(body, letters.data(), redex.args.data(), binders);
 }
 
@@ -492,6 +498,7 @@ void runToEnd(Machine& m) {
     VORN_COUNT_STEP();
     VORN_SPEND_STEP();
     support::pollInterrupt();  // only the interactive session ever sets the flag
+    if (profile::enabled) profile::machineStep();
     stepMachine(m);
   }
 }

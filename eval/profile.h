@@ -1,0 +1,47 @@
+// The profile of a run (vorn --profile): for each definition, its calls as compiled code and on
+// the machine, the machine steps and the share of CPU time spent while it was the definition most
+// recently entered, and every place where compiled code handed a term to the machine, with the
+// reason and how often. Nothing is recorded until start(); every hook costs one test when off.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "cells/cell.h"
+
+namespace vorn::eval::profile {
+
+struct Counters {
+  cells::CellRef definition;  // held, so that its address names this definition alone
+  std::uint64_t compiledCalls = 0;
+  std::uint64_t machineCalls = 0;
+  std::uint64_t machineSteps = 0;
+  std::atomic<std::uint64_t> samples{0};  // written by the sampling timer's handler
+};
+
+inline bool enabled = false;
+// Where samples and machine steps go: the definition most recently entered or returned to.
+inline std::atomic<Counters*> current{nullptr};
+
+// Starts recording and the sampling timer (CPU time, a thousand samples a second).
+void start();
+// Stops the timer; the record stays for report().
+void stop();
+
+// The counters of the definition whose Cell is d (a global definition or a lambda).
+Counters& countersOf(cells::Cell* d);
+
+inline void enter(Counters& c) { current.store(&c, std::memory_order_relaxed); }
+inline void machineStep() {
+  if (Counters* c = current.load(std::memory_order_relaxed)) ++c->machineSteps;
+}
+
+// Compiled code handed a term to the machine: `code` identifies the code (its definition Cell),
+// `place` the construct (a term of the definition, or null), `reason` says why.
+void handedOff(cells::Cell* code, cells::Cell* place, const char* reason);
+
+// The table, as printed on stderr after the run.
+std::string report();
+
+}  // namespace vorn::eval::profile
