@@ -42,6 +42,8 @@ enum class Op : std::uint8_t {
              // definition's name taking exactly that many enters its code (sites[a]), a partial
              // application completed by them enters its definition's code or calls its builtin,
              // a lazy combinator rewrites by its definition; b: 1 in tail position; c as for Call
+  Closure,   // push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free
+             // letters' values in place), remembered as made from lambdas[b]
   Global,    // push the value of the parameterless definition callees[a] once it has one, else
              // hand its name to the machine (which evaluates and memoises it)
   Fallback,  // fallbacks[a], built from the environment, evaluated by the machine
@@ -102,6 +104,16 @@ struct Site {
   mutable std::uint64_t checked = 0;  // the revision at which `code` was decided
 };
 
+// A lambda in the body with letters of the body free in it: each evaluation makes a new lambda
+// value with those letters' values in place. Its lifted form takes the free letters' values as
+// parameters before the lambda's own, so one code serves every value made here.
+struct LambdaTemplate {
+  Cell* lambda = nullptr;      // the term in the body
+  std::uint32_t captured = 0;  // its free letters
+  int binders = 0;             // its own leading parameters
+  mutable CellRef lifted;      // \c1...\ck\(the lambda), made on first use
+};
+
 struct Code {
   CellRef definition;  // the definition compiled (held, so its address names this code alone)
   // Compiled for a call whose value a conditional takes at once: in the machine, the branches
@@ -120,6 +132,7 @@ struct Code {
   // argument terms in place, a truth value's chosen argument applied to the rest): fallbacks and
   // constants may point into them.
   std::vector<CellRef> made;
+  std::vector<LambdaTemplate> lambdas;
   // Global slots and the definitions they held when this code was made: the code stands for the
   // definition only while every one still holds its Cell and the tables' generation is the same.
   std::vector<std::pair<CellRef*, Cell*>> dependencies;

@@ -9,6 +9,7 @@
 #include "eval/compiled_compiler.h"
 
 #include <array>
+#include <bit>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -213,6 +214,7 @@ class Compiler {
       case Op::Store:
         return true;
       case Op::Fallback:
+      case Op::Closure:
       case Op::Branch:
       case Op::Match:
       case Op::Check:
@@ -291,13 +293,15 @@ class Compiler {
     if (depth > kMaxDepth) return emitFallback(e, tail, live, "the expression is nested too deep to compile");
     if (cells::isAtomCell(e)) return emitAtom(e, tail, live);
     if (cells::isTextClassCell(e) || (variableSet(e) == 0 && isValue(e))) {
+      // A closed lambda is one shared Cell, remembered as a lambda of this code when pushed.
+      if (!cells::isTextClassCell(e) && binderKind(e) == BinderKind::Lambda) return emitClosure(e, tail, live);
       push({Op::Constant, 0, constant(e)});
       finish(tail);
       return true;
     }
     switch (binderKind(e)) {
-      case BinderKind::Lambda:
-        return emitFallback(e, tail, live, "a lambda whose free letters are replaced");  // a value once its free letters are replaced
+      case BinderKind::Lambda:  // a value once its free letters are replaced
+        return emitClosure(e, tail, live);
       case BinderKind::Binding:  // ((({ c) x) body)
         return emitBound(e, rightOf(leftOf(leftOf(e))), rightOf(leftOf(e)), rightOf(e), tail, live, depth);
       case BinderKind::Other:
@@ -347,6 +351,29 @@ class Compiler {
   bool isPlain(Cell* e) const {
     if (isLetterAtom(e)) return slotOf_[letterOf(e) - 'a'] >= 0;
     return cells::isTextClassCell(e) || (variableSet(e) == 0 && isValue(e));
+  }
+
+  // A lambda with free letters: the value made by putting their values in, remembered as made
+  // here so that applying it can run one code for every such value.
+  bool emitClosure(Cell* e, bool tail, std::uint32_t live) {
+    std::uint16_t f = fallback({e}, false, live, "");
+    std::uint32_t captured = 0;
+    for (const Visible& v : code_.fallbacks[f].visible) captured |= bit(v.letter);
+    if (captured != variableSet(e) || std::popcount(captured) + binderCount(e) > kMaxArguments) {
+      code_.fallbacks[f].reason = "a lambda whose free letters are replaced";
+      code_.fallbacks[f].tail = tail;
+      push({Op::Fallback, 0, f});
+      code_.fallbacks[f].resume = here();
+      return true;
+    }
+    LambdaTemplate t;
+    t.lambda = e;
+    t.captured = captured;
+    t.binders = binderCount(e);
+    code_.lambdas.push_back(std::move(t));
+    push({Op::Closure, 0, f, static_cast<std::uint16_t>(code_.lambdas.size() - 1)});
+    finish(tail);
+    return true;
   }
 
   bool emitAtom(Cell* e, bool tail, std::uint32_t live) {
@@ -806,9 +833,92 @@ const Code* codeForCell(Cell* d, bool pending, bool lambda) {
   return code != nullptr && isCurrent(*code) ? code : nullptr;
 }
 
+// Lambda values lately made by compiled code, by address, with the template each was made from.
+// An entry may be stale (the value freed and its address reused): capturedValues checks that the
+// Cell really is that template's value before anything relies on it.
+struct Closures {
+  static constexpr std::size_t kSize = 4096;
+  std::array<std::pair<const Cell*, const LambdaTemplate*>, kSize> made{};
+
+  static std::size_t index(const Cell* c) { return (reinterpret_cast<std::uintptr_t>(c) >> 4) % kSize; }
+};
+
+Closures& closures() {
+  static auto* c = new Closures();
+  return *c;
+}
+
 }  // namespace
 
-void releaseRetiredCodes() { cache().retired.clear(); }
+void releaseRetiredCodes() {
+  cache().retired.clear();
+  closures().made.fill({nullptr, nullptr});  // their templates may have gone with the codes
+}
+
+void rememberClosure(const Cell* value, const LambdaTemplate* made) {
+  closures().made[Closures::index(value)] = {value, made};
+}
+
+const LambdaTemplate* closureTemplate(const Cell* value) {
+  const auto& entry = closures().made[Closures::index(value)];
+  return entry.first == value ? entry.second : nullptr;
+}
+
+bool capturedValues(const LambdaTemplate& t, Cell* value, std::array<Cell*, 26>& values) {
+  struct Pending {
+    Cell* pattern;
+    Cell* instance;
+    std::uint32_t mask;
+  };
+  std::vector<Pending> work{{t.lambda, value, t.captured}};
+  std::uint32_t found = 0;
+  while (!work.empty()) {
+    auto [p, v, mask] = work.back();
+    work.pop_back();
+    if ((variableSet(p) & mask) == 0 || cells::isTextClassCell(p)) {
+      if (p != v) return false;  // substitution shares what holds no replaced letter
+      continue;
+    }
+    if (cells::isAtomCell(p)) {
+      std::uint32_t b = bit(letterOf(p));
+      if ((found & b) != 0 && values[static_cast<std::size_t>(letterOf(p) - 'a')] != v) return false;
+      found |= b;
+      values[static_cast<std::size_t>(letterOf(p) - 'a')] = v;
+      continue;
+    }
+    if (cells::isAtomCell(v) || cells::isTextClassCell(v)) return false;
+    switch (binderKind(p)) {
+      case BinderKind::Lambda:
+        if (leftOf(p) != leftOf(v)) return false;
+        work.push_back({rightOf(p), rightOf(v), mask & ~bit(letterOf(rightOf(leftOf(p))))});
+        break;
+      case BinderKind::Binding:
+        if (cells::isAtomCell(leftOf(v)) || leftOf(leftOf(p)) != leftOf(leftOf(v))) return false;
+        work.push_back({rightOf(leftOf(p)), rightOf(leftOf(v)), mask});
+        work.push_back({rightOf(p), rightOf(v), mask & ~bit(letterOf(rightOf(leftOf(leftOf(p)))))});
+        break;
+      case BinderKind::Other:
+        work.push_back({leftOf(p), leftOf(v), mask});
+        work.push_back({rightOf(p), rightOf(v), mask});
+        break;
+    }
+  }
+  return found == t.captured;
+}
+
+const Code* codeForClosure(const LambdaTemplate& t, int count, bool pending) {
+  if (t.lifted.get() == nullptr) {
+    CellRef lifted = CellRef::borrow(t.lambda);
+    for (int letter = 25; letter >= 0; --letter) {
+      if ((t.captured >> letter & 1) == 0) continue;
+      CellRef binder(std::string(1, static_cast<char>('a' + letter)));
+      lifted = cells::makePair(cells::makePair(CellRef(std::string(1, '\\')), std::move(binder)), std::move(lifted));
+    }
+    t.lifted = std::move(lifted);
+  }
+  const Code* code = codeForCell(t.lifted.get(), pending, false);
+  return code != nullptr && code->params == std::popcount(t.captured) + count ? code : nullptr;
+}
 
 const Code* codeForSlot(CellRef* slot, bool pending) { return codeForCell(slot->get(), pending, false); }
 

@@ -2,10 +2,13 @@
 // code over an environment of values: parameters and numbers, saturated calls of builtins and of
 // definitions, conditionals on a builtin's K or H, `{` bindings and applied lambdas, the Prelude's
 // I and K, partial applications (J lists among them) and the matching of a J list against its
-// two cases. Whatever else the body holds is left to the machine where it stands (a fallback). A
+// two cases; lazy combinators applied to argument terms are rewritten by their definitions first.
+// Whatever else the body holds is left to the machine where it stands (a fallback). A
 // definition whose whole body would be a fallback is refused: the machine runs its calls as it
 // always has.
 #pragma once
+
+#include <array>
 
 #include "eval/compiled_code.h"
 #include "eval/resolution.h"
@@ -24,5 +27,16 @@ void releaseRetiredCodes();
 
 // The code of a lambda value taking exactly `count` arguments, or nullptr.
 const Code* codeForLambda(Cell* lambda, int count, bool pending);
+
+// Lambda values made by compiled code from a template (a lambda with free letters in a body):
+// remembered by address when made, found again when applied.
+void rememberClosure(const Cell* value, const LambdaTemplate* made);
+// The template `value` was last remembered as made from, or nullptr; it may be stale.
+const LambdaTemplate* closureTemplate(const Cell* value);
+// The free letters' values that made `value` from t, by letter; false when value is no such Cell.
+bool capturedValues(const LambdaTemplate& t, Cell* value, std::array<Cell*, 26>& values);
+// The code that runs a value made from t applied to `count` arguments, taking the free letters'
+// values (in letter order) and then the arguments; nullptr when it does not compile.
+const Code* codeForClosure(const LambdaTemplate& t, int count, bool pending);
 
 }  // namespace vorn::eval::compiled

@@ -20,6 +20,16 @@ namespace vorn::eval::compiled {
 
 namespace {
 
+// True when f is a lambda with at least `count` leading parameters: applied to `count` arguments
+// it evaluates them all, in order, before anything else happens.
+bool lambdaTakes(Cell* f, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (cells::isAtomCell(f) || binderKind(f) != BinderKind::Lambda) return false;
+    f = cells::rightOf(f);
+  }
+  return true;
+}
+
 bool endsEvaluation(const Cell* c) {
   if (cells::isAtomCell(c)) return false;
   const Cell* l = cells::leftOf(c);
@@ -206,6 +216,7 @@ class Executor {
   }
 
   bool apply(const Code& code, const Instr& in, Outcome& out);
+  bool applyClosure(const Site& site, const Instr& in);
   bool applySpread(const Site& site, const Instr& in, bool& stop, Outcome& out);
   const Code* codeAt(const Site& site, Cell* function, int count);
 
@@ -300,7 +311,18 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
     stop = handOff(std::move(value), waits, frames_.back().pc, out);
     return true;
   }
-  if (!cells::isAtomCell(s.head) || !isNameAtom(s.head) || hasLazyHead(s.head)) return false;
+  if (!cells::isAtomCell(s.head) || !isNameAtom(s.head)) return false;
+  if (hasLazyHead(s.head)) {
+    // A lazy combinator still waiting for arguments: the partial application is the value, made
+    // afresh as the machine's rewrite makes it. With a conditional's branches pending, the
+    // machine would hand them to it: that is the machine's.
+    if (site.pending || !s.rewritten) return false;
+    CellRef value = CellRef::borrow(s.head);
+    for (int i = 0; i < s.count; ++i) value = cells::makePair(std::move(value), CellRef::borrow(s.items[static_cast<std::size_t>(i)]));
+    values_.resize(at);
+    stop = handOff(std::move(value), waits, frames_.back().pc, out);
+    return true;
+  }
   Resolution resolution = resolveHead(s.head);
   if (resolution.builtin != nullptr) {
     if (resolution.builtin->arity != s.count) return false;
@@ -338,6 +360,29 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
   return true;
 }
 
+// A lambda value that compiled code made from a template, applied to as many values as it has
+// parameters: the template's lifted code runs with the free letters' values and the arguments.
+// False, with nothing changed, when the value is not known as made here or its code is refused.
+bool Executor::applyClosure(const Site& site, const Instr& in) {
+  std::size_t at = values_.size() - in.count - 1;
+  Cell* function = values_[at].get();
+  const LambdaTemplate* t = closureTemplate(function);
+  std::array<Cell*, 26> captured{};
+  if (t == nullptr || t->binders != in.count || !capturedValues(*t, function, captured)) return false;
+  const Code* target = codeForClosure(*t, in.count, site.pending);
+  if (target == nullptr) return false;
+  std::array<CellRef, 26> held;
+  std::size_t k = 0;
+  for (int letter = 0; letter < 26; ++letter) {
+    if ((t->captured >> letter & 1) != 0) held[k++] = CellRef::borrow(captured[static_cast<std::size_t>(letter)]);
+  }
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
+  values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(held.begin()),
+                 std::make_move_iterator(held.begin() + static_cast<std::ptrdiff_t>(k)));
+  enterCode(*target, k + in.count, in.b == 1, site.pending, in.c == 1);
+  return true;
+}
+
 // A letter's value applied to the `count` values above it.
 bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   support::pollInterrupt();
@@ -349,8 +394,14 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   if (lazy || (!cells::isAtomCell(function) && binderKind(function) != BinderKind::Lambda)) {
     bool stop = false;
     if (applySpread(site, in, stop, out)) return stop;
+  } else if (!cells::isAtomCell(function) && applyClosure(site, in)) {
+    return false;
   }
   const Code* target = lazy ? nullptr : codeAt(site, values_[at].get(), in.count);
+  if (target == nullptr && !lazy && cells::isAtomCell(function)) {  // a builtin's name
+    bool stop = false;
+    if (applySpread(site, in, stop, out)) return stop;
+  }
   CellRef f = std::move(values_[at]);
   values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
   bool tail = in.b == 1;
@@ -463,7 +514,7 @@ Outcome Executor::run() {
           frame.pc = in.target;
           break;
         }
-        if (!hasLazyHead(function) && arity(function) >= in.count) {
+        if (!hasLazyHead(function) && (arity(function) >= in.count || lambdaTakes(function, in.count))) {
           frame.pc = in.c;
           break;
         }
@@ -479,7 +530,7 @@ Outcome Executor::run() {
       case Op::Check: {
         Cell* function = values_.back().get();
         bool lazy = hasLazyHead(function);
-        if ((!lazy && arity(function) >= in.count) || (lazy && in.b == 1)) break;
+        if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.b == 1)) break;
         if (fallBack(frame, in.a, popValue(), out)) return out;
         break;
       }
@@ -500,6 +551,12 @@ Outcome Executor::run() {
       }
       case Op::Fallback: {
         if (fallBack(frame, in.a, CellRef(), out)) return out;
+        break;
+      }
+      case Op::Closure: {
+        CellRef lambda = build(code.fallbacks[in.a], frame, values_, CellRef());
+        rememberClosure(lambda.get(), &code.lambdas[in.b]);
+        values_.push_back(std::move(lambda));
         break;
       }
       case Op::Jump:

@@ -110,7 +110,8 @@ bool spreadApplication(Cell* function, Cell* const* args, int count, Spread& out
   if (!unwindInto(function, args, count, out)) return false;
   for (int rounds = 0; out.count > 0 && cells::isAtomCell(out.head) && hasLazyHead(out.head); ++rounds) {
     const Template* t = rounds == kMaxRewrites ? nullptr : templateFor(out.head);
-    if (t == nullptr || out.count < t->params) return false;
+    if (t == nullptr) return false;
+    if (out.count < t->params) break;
     auto valueOf = [&](const Part& p) { return p.param >= 0 ? out.items[static_cast<std::size_t>(p.param)] : p.cell; };
     std::array<Cell*, kMaxSpread> next{};
     int n = 0;

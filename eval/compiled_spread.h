@@ -21,8 +21,8 @@ struct Spread {
 };
 
 // Spreads `function` applied to `args`. False when it cannot: a spine longer than kMaxSpread, a lazy
-// head with fewer arguments than parameters, a lazy definition of another shape, too many rewrites
-// in a row. The head of the result is never lazy unless no argument is left for it.
+// definition of another shape, too many rewrites in a row. The head of the result is lazy only when
+// its arguments are fewer than it takes (a partial application) or none are left.
 bool spreadApplication(cells::Cell* function, cells::Cell* const* args, int count, Spread& out);
 
 }  // namespace vorn::eval::compiled

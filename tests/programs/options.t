@@ -18,6 +18,9 @@ Options (they come before the program):
               otherwise the report a run would give
   --explain   after a report, show the source line it points at (always done when
               stderr is a terminal)
+  --profile   run as usual, then print on stderr a table of each definition's calls
+              (compiled or on the machine), machine steps and share of the CPU time,
+              and every place where compiled code handed a term to the machine, and why
   -i [file]   interactive session on the file's definitions: a line starting with
               name\ defines, any other line is evaluated and its value printed;
               :quit or end of input ends it, Ctrl-C interrupts an evaluation
@@ -55,6 +58,9 @@ Options (they come before the program):
               otherwise the report a run would give
   --explain   after a report, show the source line it points at (always done when
               stderr is a terminal)
+  --profile   run as usual, then print on stderr a table of each definition's calls
+              (compiled or on the machine), machine steps and share of the CPU time,
+              and every place where compiled code handed a term to the machine, and why
   -i [file]   interactive session on the file's definitions: a line starting with
               name\ defines, any other line is evaluated and its value printed;
               :quit or end of input ends it, Ctrl-C interrupts an evaluation
