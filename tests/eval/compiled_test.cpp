@@ -70,10 +70,11 @@ TEST_F(CompiledTest, WhichDefinitionsCompileAndWhatFallsBack) {
       {",fn\\x\\left x", true, 0},                                      // any builtin
       {",fn\\l\\l 0 (h\\t\\plus h (fn t))", true, 0},                   // matching a list
       {",fn\\x\\y\\plus (x y) 1", true, 0},                             // a letter's value applied
-      {",fn\\x\\y\\(x y) 1 2", true, 0},                                // ... as a condition
-      {",fn\\x\\plus 1 (y\\plus x y)", true, 1},                        // a lambda built
+      {",fn\\x\\y\\(x y) 1 2", true, 1},                                // ... as a condition (H: 1 applied to 2)
+      {",fn\\x\\plus 1 (y\\plus x y)", true, 0},                        // a lambda built
       {",fn\\x\\plus 1 (5 x)", true, 1},                                // a number applied
-      {",fn\\x\\K x 1 2", false, 0},                                    // all of it the machine's
+      {",fn\\x\\K x 1 2", true, 0},                                     // K rewritten: x applied to 2
+      {",fn\\x\\5 x 1", false, 0},                                      // all of it the machine's
       {",fn\\plus 1 2", false, 0},                                      // no binders
       {",fn\\n\\(n<2) n 1,K\\a\\b\\b", false, 0},                       // a program's own K
       {",fn\\x\\plus x 1,T\\a\\b\\a", false, 0},                        // a program's own T
@@ -171,6 +172,37 @@ TEST_F(CompiledTest, LazyCombinatorsTakeTheirArgumentsAsTheyStand) {
   expectSameValues(",S\\a\\b\\c\\a c b(c),D\\a\\b\\c\\d\\a b c(d),add\\x\\y\\plus x y",
                    {"D plus (plus 1 2) I 4", "D add (mult 2 3) (plus 1) 4", "B (plus 1) (mult 2) 5",
                     "C plus 1 (plus 2 3)", "S add (plus 1) 5", "V 1 2 plus"});
+}
+
+// A text built piece by piece is joined in place only while the join holds the one reference: the
+// code must move a letter's value out at its last read, not copy it. (Without the move every join
+// copies, and the loop below is quadratic; nothing else would show it.)
+TEST_F(CompiledTest, TheLastReadOfAValueMovesItIntoTheBuiltin) {
+  struct Case {
+    const char* definitions;
+    const char* builtin;  // the call one of whose arguments is the moved letter
+    int back;             // how many instructions before the call that letter is read
+  };
+  const Case cases[] = {
+      {",fn\\s\\n\\(n=0) s (fn (s+[x]) (n-1))", "plus", 2},
+      {",fn\\t\\n\\(n=0) t (fn (cork 0 [x] t) (n-1))", "cork", 1},
+      {",fn\\t\\n\\u{t+[y]}(n=0) u (fn u (n-1))", "plus", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definitions);
+    SetUp();
+    load(c.definitions);
+    const Code* code = codeOf("fn");
+    ASSERT_NE(code, nullptr);
+    int calls = 0;
+    for (auto i = static_cast<std::size_t>(c.back); i < code->instrs.size(); ++i) {
+      const Instr& in = code->instrs[i];
+      if (in.op != Op::Builtin || cells::atomBytesOf(code->constants[in.b].get()) != c.builtin) continue;
+      ++calls;
+      EXPECT_EQ(code->instrs[i - static_cast<std::size_t>(c.back)].op, Op::Move);
+    }
+    EXPECT_EQ(calls, 1);
+  }
 }
 
 TEST_F(CompiledTest, ACallerOfARedefinedCalleeCallsTheNewDefinition) {
