@@ -336,35 +336,44 @@ bool smallInteger(const Cell* c, std::int64_t& out) { return cells::smallDecimal
 
 std::int64_t magnitudeOf(std::int64_t v) { return v < 0 ? -v : v; }
 
-// The result of op on two small integers, or nothing when it needs the exact way.
-std::optional<CellRef> smallArithmetic(Op op, std::int64_t a, std::int64_t b) {
+// The integer result of op on two small integers, or nothing when it needs the exact way (an
+// overflow) or is no integer (a division by zero, which smallArithmetic answers with Z).
+std::optional<std::int64_t> smallArithmeticWord(Op op, std::int64_t a, std::int64_t b) {
   std::int64_t r;
   bool agree = (a < 0) == (b < 0);
   switch (op) {
     case Op::kPlus:
       if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
-      return cells::makeInteger(r);
+      return r;
     case Op::kDash:
       if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
-      return cells::makeInteger(r);
+      return r;
     case Op::kMult:
       if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
-      return cells::makeInteger(r);
+      return r;
     case Op::kOver: {
-      if (b == 0) return wrongType();
+      if (b == 0) return std::nullopt;
       std::int64_t q = magnitudeOf(a) / magnitudeOf(b);
-      if (agree) return cells::makeInteger(q);
-      return cells::makeInteger(magnitudeOf(a) % magnitudeOf(b) == 0 ? -q : -(q + 1));
+      if (agree) return q;
+      return magnitudeOf(a) % magnitudeOf(b) == 0 ? -q : -(q + 1);
     }
     case Op::kCent: {
-      if (b == 0) return wrongType();
+      if (b == 0) return std::nullopt;
       std::int64_t rest = magnitudeOf(a) % magnitudeOf(b);
-      if (agree || rest == 0) return cells::makeInteger(rest);
-      return cells::makeInteger(magnitudeOf(b) - rest);
+      if (agree || rest == 0) return rest;
+      return magnitudeOf(b) - rest;
     }
     default:
       return std::nullopt;
   }
+}
+
+// The result of op on two small integers, or nothing when it needs the exact way.
+std::optional<CellRef> smallArithmetic(Op op, std::int64_t a, std::int64_t b) {
+  if ((op == Op::kOver || op == Op::kCent) && b == 0) return wrongType();
+  std::optional<std::int64_t> r = smallArithmeticWord(op, a, b);
+  if (!r) return std::nullopt;
+  return cells::makeInteger(*r);
 }
 
 CellRef arithmetic(CellRef node, Op op) {
@@ -537,24 +546,38 @@ int quickDiff(Cell* a, Cell* b) {
   return t < 0 ? t : 1 - t;
 }
 
+template <Op op>
+int wordArithmetic(std::int64_t a, std::int64_t b, std::int64_t& out) {
+  std::optional<std::int64_t> r = smallArithmeticWord(op, a, b);
+  if (!r) return -1;
+  out = *r;
+  return 2;
+}
+
+int wordLess(std::int64_t a, std::int64_t b, std::int64_t&) { return a < b ? 1 : 0; }
+int wordGteq(std::int64_t a, std::int64_t b, std::int64_t&) { return a >= b ? 1 : 0; }
+int wordSame(std::int64_t a, std::int64_t b, std::int64_t&) { return a == b ? 1 : 0; }
+int wordDiff(std::int64_t a, std::int64_t b, std::int64_t&) { return a != b ? 1 : 0; }
+
 }  // namespace
 
 void addQuickEntries(program::BuiltinTable& table) {
-  auto set = [&](const char* name, program::QuickEntry quick, program::QuickTruth test) {
+  auto set = [&](const char* name, program::QuickEntry quick, program::QuickTruth test, program::QuickWord word) {
     auto found = table.find(std::string_view(name));
-    if (found == table.end()) return;
+    CORE_ASSERT(found != table.end());  // a shortcut for a builtin the table lacks is a misspelling
     found->second.quick = quick;
     found->second.truth = test;
+    found->second.word = word;
   };
-  set("plus", [](Cell* a, Cell* b) { return quickArithmetic(Op::kPlus, a, b); }, nullptr);
-  set("dash", [](Cell* a, Cell* b) { return quickArithmetic(Op::kDash, a, b); }, nullptr);
-  set("mult", [](Cell* a, Cell* b) { return quickArithmetic(Op::kMult, a, b); }, nullptr);
-  set("over", [](Cell* a, Cell* b) { return quickArithmetic(Op::kOver, a, b); }, nullptr);
-  set("cent", [](Cell* a, Cell* b) { return quickArithmetic(Op::kCent, a, b); }, nullptr);
-  set("less", quickTruthAtom<quickLess>, quickLess);
-  set("gteq", quickTruthAtom<quickGteq>, quickGteq);
-  set("same", quickTruthAtom<quickSame>, quickSame);
-  set("diff", quickTruthAtom<quickDiff>, quickDiff);
+  set("plus", [](Cell* a, Cell* b) { return quickArithmetic(Op::kPlus, a, b); }, nullptr, wordArithmetic<Op::kPlus>);
+  set("dash", [](Cell* a, Cell* b) { return quickArithmetic(Op::kDash, a, b); }, nullptr, wordArithmetic<Op::kDash>);
+  set("mult", [](Cell* a, Cell* b) { return quickArithmetic(Op::kMult, a, b); }, nullptr, wordArithmetic<Op::kMult>);
+  set("over", [](Cell* a, Cell* b) { return quickArithmetic(Op::kOver, a, b); }, nullptr, wordArithmetic<Op::kOver>);
+  set("cent", [](Cell* a, Cell* b) { return quickArithmetic(Op::kCent, a, b); }, nullptr, wordArithmetic<Op::kCent>);
+  set("less", quickTruthAtom<quickLess>, quickLess, wordLess);
+  set("gteq", quickTruthAtom<quickGteq>, quickGteq, wordGteq);
+  set("same", quickTruthAtom<quickSame>, quickSame, wordSame);
+  set("diff", quickTruthAtom<quickDiff>, quickDiff, wordDiff);
 }
 
 CellRef arithCmpr(CellRef node) {

@@ -18,11 +18,13 @@ using cells::Cell;
 using cells::CellRef;
 
 enum class Op : std::uint8_t {
-  Load,      // push env[a], which later instructions still read
+  Load,      // push env[a], which later instructions still read; b: 1 when only arithmetic reads
+             // the copy, so a small integer held as a word may be copied as a word
   Move,      // push env[a] and empty the slot: its last use
   Store,     // pop into env[a], a letter bound inside the body
   Pop,       // drop the top value
   Constant,  // push constants[a], a closed value of the definition (shared, as substitution shares)
+  Word,      // push words[a], a number of the body that only arithmetic reads, as a word
   Pair,      // pop y, pop x, push the fresh Pair (x y)
   Builtin,   // pop `count` values, push builtins[a] applied to them, its name Atom constants[b]
   Branch,    // pop a value: K goes on, H jumps to `target`, anything else is fallbacks[a] applied
@@ -124,6 +126,7 @@ struct Code {
   int slots = 0;  // params, then the letters bound inside the body
   std::vector<Instr> instrs;
   std::vector<CellRef> constants;
+  std::vector<std::int64_t> words;
   std::vector<const program::Builtin*> builtins;
   std::vector<Callee> callees;
   std::vector<Site> sites;

@@ -14,7 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cells/integer.h"
 #include "eval/analysis.h"
+#include "eval/compiled_value.h"
 #include "support/assert.h"
 
 namespace vorn::eval::compiled {
@@ -242,6 +244,18 @@ class Compiler {
   }
   std::uint32_t here() const { return static_cast<std::uint32_t>(code_.instrs.size()); }
 
+  // An argument pushed by `in` is read only by an arithmetic builtin, which cannot tell one Cell
+  // from another: a letter's word may be copied, a small number of the body pushed as a word.
+  void readByArithmetic(Instr& in) {
+    std::int64_t n;
+    if (in.op == Op::Load) {
+      in.b = 1;
+    } else if (in.op == Op::Constant && cells::smallDecimal(code_.constants[in.a].get(), n) && Value::fitsWord(n)) {
+      code_.words.push_back(n);
+      in = {Op::Word, 0, static_cast<std::uint16_t>(code_.words.size() - 1)};
+    }
+  }
+
   std::uint16_t constant(Cell* c) {
     code_.constants.push_back(CellRef::borrow(c));
     return static_cast<std::uint16_t>(code_.constants.size() - 1);
@@ -427,7 +441,13 @@ class Compiler {
     }
     code_.builtins.push_back(&builtin);
     auto index = static_cast<std::uint16_t>(code_.builtins.size() - 1);
-    if (!emitArguments(spine, 0, n, live | branchLetters, depth)) return false;
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t later = live | branchLetters;
+      for (int j = i + 1; j < n; ++j) later |= variableSet(spine.args[static_cast<std::size_t>(j)]);
+      std::size_t start = code_.instrs.size();
+      if (!emit(spine.args[static_cast<std::size_t>(i)], false, later, depth + 1)) return false;
+      if (builtin.word != nullptr && code_.instrs.size() == start + 1) readByArithmetic(code_.instrs[start]);
+    }
     Instr call{Op::Builtin, static_cast<std::uint8_t>(n), index, constant(name)};
     if (spine.count == n) {
       push(call);

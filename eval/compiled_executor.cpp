@@ -37,9 +37,9 @@ bool endsEvaluation(const Cell* c) {
 }
 
 // The application (head a1 ... an) of the top n values, which it takes off the stack.
-CellRef applyTop(std::vector<CellRef>& values, CellRef head, int n) {
+CellRef applyTop(std::vector<Value>& values, CellRef head, int n) {
   std::size_t first = values.size() - static_cast<std::size_t>(n);
-  for (std::size_t i = first; i < values.size(); ++i) head = cells::makePair(std::move(head), std::move(values[i]));
+  for (std::size_t i = first; i < values.size(); ++i) head = cells::makePair(std::move(head), values[i].take());
   values.resize(first);
   return head;
 }
@@ -47,13 +47,13 @@ CellRef applyTop(std::vector<CellRef>& values, CellRef head, int n) {
 // The term a fallback stands for, as substitution would have built it from the frame's
 // environment: `head` (when given) applied to the fallback's terms, or its first term applied to
 // the rest. Slots read for the last time are emptied afterwards.
-CellRef build(const Fallback& fallback, const Frame& frame, std::vector<CellRef>& values, CellRef head) {
+CellRef build(const Fallback& fallback, const Frame& frame, std::vector<Value>& values, CellRef head) {
   std::array<char, 26> letters{};
   std::array<Cell*, 26> cellsOf{};
   int count = 0;
   for (const Visible& v : fallback.visible) {
-    Cell* value = values[frame.base + v.slot].get();
-    CORE_ASSERT(value != nullptr);
+    CORE_ASSERT(!values[frame.base + v.slot].empty());
+    Cell* value = values[frame.base + v.slot].cell();
     letters[static_cast<std::size_t>(count)] = v.letter;
     cellsOf[static_cast<std::size_t>(count++)] = value;
   }
@@ -62,7 +62,7 @@ CellRef build(const Fallback& fallback, const Frame& frame, std::vector<CellRef>
   if (head.get() == nullptr) head = term(fallback.terms[i++]);
   for (; i < fallback.terms.size(); ++i) head = cells::makePair(std::move(head), term(fallback.terms[i]));
   for (const Visible& v : fallback.visible) {
-    if (v.last) values[frame.base + v.slot] = CellRef();
+    if (v.last) values[frame.base + v.slot] = Value();
   }
   return head;
 }
@@ -105,10 +105,10 @@ class Executor {
 
  private:
   std::vector<Frame>& frames_;
-  std::vector<CellRef>& values_;
+  std::vector<Value>& values_;
 
   // Leaves the innermost frame with `value`. True when that frame was the machine's entry.
-  bool leave(CellRef& value) {
+  bool leave(Value& value) {
     bool entry = frames_.back().entry;
     values_.resize(frames_.back().base);
     frames_.pop_back();
@@ -147,8 +147,9 @@ class Executor {
           frames_.back().pc = resume;
           return false;
         }
-        if (!leave(term)) return false;
-        out = {Exit::Value, std::move(term)};
+        Value v(std::move(term));
+        if (!leave(v)) return false;
+        out = {Exit::Value, v.take()};
         return true;
       }
       if (waits == Waits::Resume) {
@@ -180,8 +181,37 @@ class Executor {
     return handOff(std::move(term), f.tail, f.resume, out);
   }
 
-  CellRef popValue() {
-    CellRef v = std::move(values_.back());
+  // The arithmetic shortcut on the top two values when both are small integers: true when it
+  // replaced them with its result.
+  bool quickWord(const program::Builtin& builtin) {
+    std::size_t top = values_.size();
+    std::int64_t x, y, r;
+    if (!values_[top - 2].smallInteger(x) || !values_[top - 1].smallInteger(y)) return false;
+    int answer = builtin.word(x, y, r);
+    if (answer < 0 || (answer == 2 && !Value::fitsWord(r))) return false;
+    values_.pop_back();
+    if (answer == 2) {
+      values_.back() = Value::word(r);
+    } else {
+      values_.back() = cells::makeOneByteAtom(answer == 1 ? 'K' : 'H');
+    }
+    return true;
+  }
+
+  // A comparison's truth on the top two values when both are small integers, taking them off; -1,
+  // with nothing taken, otherwise.
+  int wordTruth(const program::Builtin& builtin) {
+    if (builtin.word == nullptr) return -1;
+    std::size_t top = values_.size();
+    std::int64_t x, y, r;
+    if (!values_[top - 2].smallInteger(x) || !values_[top - 1].smallInteger(y)) return -1;
+    int answer = builtin.word(x, y, r);
+    if (answer != 0 && answer != 1) return -1;
+    return answer;
+  }
+
+  Value popValue() {
+    Value v = std::move(values_.back());
     values_.pop_back();
     return v;
   }
@@ -209,7 +239,7 @@ class Executor {
     std::size_t first = values_.size() - count;
     for (std::size_t i = 0; i < count; ++i) values_[frame.base + i] = std::move(values_[first + i]);
     values_.resize(frame.base + static_cast<std::size_t>(target.slots));
-    for (std::size_t i = count; i < static_cast<std::size_t>(target.slots); ++i) values_[frame.base + i] = CellRef();
+    for (std::size_t i = count; i < static_cast<std::size_t>(target.slots); ++i) values_[frame.base + i] = Value();
     frame.code = &target;
     frame.pc = 0;
     frame.trimmed = 0;
@@ -299,9 +329,9 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
   std::size_t at = values_.size() - in.count - 1;
   std::array<Cell*, kMaxSpread> args{};
   if (in.count > kMaxSpread) return false;
-  for (int i = 0; i < in.count; ++i) args[static_cast<std::size_t>(i)] = values_[at + 1 + static_cast<std::size_t>(i)].get();
+  for (int i = 0; i < in.count; ++i) args[static_cast<std::size_t>(i)] = values_[at + 1 + static_cast<std::size_t>(i)].cell();
   Spread s;
-  if (!spreadApplication(values_[at].get(), args.data(), in.count, s)) return false;
+  if (!spreadApplication(values_[at].cell(), args.data(), in.count, s)) return false;
   bool tail = in.b == 1;
   Waits waits = tail ? Waits::Tail : site.pending ? Waits::Branch : Waits::Resume;
   if (s.count == 0) {  // a lazy combinator picked one of the values
@@ -334,7 +364,7 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
       for (int i = 0; i < s.count; ++i) term = cells::makePair(std::move(term), CellRef::borrow(s.items[static_cast<std::size_t>(i)]));
       values_.resize(at);
     } else {
-      CellRef f = std::move(values_[at]);
+      CellRef f = values_[at].take();
       values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
       term = applyTop(values_, std::move(f), in.count);
     }
@@ -365,7 +395,7 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
 // False, with nothing changed, when the value is not known as made here or its code is refused.
 bool Executor::applyClosure(const Site& site, const Instr& in) {
   std::size_t at = values_.size() - in.count - 1;
-  Cell* function = values_[at].get();
+  Cell* function = values_[at].cell();
   const LambdaTemplate* t = closureTemplate(function);
   std::array<Cell*, 26> captured{};
   if (t == nullptr || t->binders != in.count || !capturedValues(*t, function, captured)) return false;
@@ -389,7 +419,7 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   VORN_SPEND_STEP();
   const Site& site = code.sites[in.a];
   std::size_t at = values_.size() - in.count - 1;
-  Cell* function = values_[at].get();
+  Cell* function = values_[at].cell();
   bool lazy = hasLazyHead(function);
   if (lazy || (!cells::isAtomCell(function) && binderKind(function) != BinderKind::Lambda)) {
     bool stop = false;
@@ -397,12 +427,12 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   } else if (!cells::isAtomCell(function) && applyClosure(site, in)) {
     return false;
   }
-  const Code* target = lazy ? nullptr : codeAt(site, values_[at].get(), in.count);
+  const Code* target = lazy ? nullptr : codeAt(site, function, in.count);
   if (target == nullptr && !lazy && cells::isAtomCell(function)) {  // a builtin's name
     bool stop = false;
     if (applySpread(site, in, stop, out)) return stop;
   }
-  CellRef f = std::move(values_[at]);
+  CellRef f = values_[at].take();
   values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
   bool tail = in.b == 1;
   if (target == nullptr) {
@@ -422,8 +452,11 @@ Outcome Executor::run() {
     const Code& code = *frame.code;
     const Instr& in = code.instrs[frame.pc++];
     switch (in.op) {
-      case Op::Load:
-        values_.push_back(values_[frame.base + in.a]);
+      case Op::Load:  // b: 1 when only arithmetic reads it, so a word may be copied as it is
+        values_.push_back(in.b == 1 ? values_[frame.base + in.a].share() : values_[frame.base + in.a].shareCell());
+        break;
+      case Op::Word:
+        values_.push_back(Value::word(code.words[in.a]));
         break;
       case Op::Move:
         values_.push_back(std::move(values_[frame.base + in.a]));
@@ -439,15 +472,16 @@ Outcome Executor::run() {
         values_.push_back(code.constants[in.a]);
         break;
       case Op::Pair: {
-        CellRef y = popValue();
-        values_.back() = cells::makePair(std::move(values_.back()), std::move(y));
+        Value y = popValue();
+        values_.back() = cells::makePair(values_.back().take(), y.take());
         break;
       }
       case Op::Builtin: {
         const program::Builtin& builtin = *code.builtins[in.a];
+        if (in.count == 2 && builtin.word != nullptr && quickWord(builtin)) break;
         if (in.count == 2 && builtin.quick != nullptr) {
           std::size_t top = values_.size();
-          CellRef quick = builtin.quick(values_[top - 2].get(), values_[top - 1].get());
+          CellRef quick = builtin.quick(values_[top - 2].cell(), values_[top - 1].cell());
           if (quick.get() != nullptr) {
             values_.pop_back();
             values_.back() = std::move(quick);
@@ -466,7 +500,8 @@ Outcome Executor::run() {
       case Op::Test: {
         const program::Builtin& builtin = *code.builtins[in.a];
         std::size_t top = values_.size();
-        int truth = builtin.truth(values_[top - 2].get(), values_[top - 1].get());
+        int truth = wordTruth(builtin);
+        if (truth < 0) truth = builtin.truth(values_[top - 2].cell(), values_[top - 1].cell());
         if (truth >= 0) {
           values_.resize(top - 2);
           if (truth == 0) frame.pc = in.target;
@@ -479,12 +514,11 @@ Outcome Executor::run() {
         break;
       }
       case Op::Branch: {
-        CellRef v = popValue();
-        if (branch(frame, code, in.a, in.target, std::move(v), out)) return out;
+        if (branch(frame, code, in.a, in.target, popValue().take(), out)) return out;
         break;
       }
       case Op::Match: {
-        CellRef v = popValue();
+        CellRef v = popValue().take();
         Cell* list = v.get();
         if (!cells::isAtomCell(list) && !cells::isAtomCell(cells::leftOf(list)) &&
             cells::isOneByteAtom(cells::leftOf(cells::leftOf(list)), 'J')) {
@@ -504,7 +538,7 @@ Outcome Executor::run() {
         if (call(code, in, out)) return out;
         break;
       case Op::Choose: {
-        Cell* function = values_.back().get();
+        Cell* function = values_.back().cell();
         if (cells::isOneByteAtom(function, 'K')) {
           values_.pop_back();
           break;
@@ -518,20 +552,24 @@ Outcome Executor::run() {
           frame.pc = in.c;
           break;
         }
-        if (fallBack(frame, in.a, popValue(), out)) return out;
+        if (fallBack(frame, in.a, popValue().take(), out)) return out;
         break;
       }
       case Op::Select: {
-        CellRef v = popValue();
-        if (cells::isOneByteAtom(v.get(), 'K')) break;
-        frame.pc = cells::isOneByteAtom(v.get(), 'H') ? in.target : in.c;
+        Value v = popValue();
+        if (v.isWord()) {  // a number: no truth value
+          frame.pc = in.c;
+          break;
+        }
+        if (cells::isOneByteAtom(v.cell(), 'K')) break;
+        frame.pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.c;
         break;
       }
       case Op::Check: {
-        Cell* function = values_.back().get();
+        Cell* function = values_.back().cell();
         bool lazy = hasLazyHead(function);
         if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.b == 1)) break;
-        if (fallBack(frame, in.a, popValue(), out)) return out;
+        if (fallBack(frame, in.a, popValue().take(), out)) return out;
         break;
       }
       case Op::Apply:
@@ -563,8 +601,8 @@ Outcome Executor::run() {
         frame.pc = in.target;
         break;
       case Op::Return: {
-        CellRef value = popValue();
-        if (leave(value)) return {Exit::Value, std::move(value)};
+        Value value = popValue();
+        if (leave(value)) return {Exit::Value, value.take()};
         break;
       }
     }

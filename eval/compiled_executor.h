@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eval/compiled_code.h"
+#include "eval/compiled_value.h"
 
 namespace vorn::eval::compiled {
 
@@ -27,7 +28,7 @@ struct Frame {
 // what one machine frame (a resume point) waits on, innermost last.
 struct Stack {
   std::vector<Frame> frames;
-  std::vector<CellRef> values;
+  std::vector<Value> values;
 
   void clear() {
     frames.clear();

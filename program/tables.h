@@ -51,6 +51,9 @@ using QuickEntry = cells::CellRef (*)(cells::Cell* a, cells::Cell* b);
 // 1 for K, 0 for H, -1 when only the entry can tell: for a comparison consumed at once, which
 // then needs no K or H Atom at all.
 using QuickTruth = int (*)(cells::Cell* a, cells::Cell* b);
+// The same on two small integers held as machine words: 2 with the integer result in `out`, 1 for
+// K, 0 for H, -1 when only the entry can tell.
+using QuickWord = int (*)(std::int64_t a, std::int64_t b, std::int64_t& out);
 
 struct Builtin {
   std::uint8_t arity = 0;
@@ -58,6 +61,7 @@ struct Builtin {
   Family family = Family::Arithmetic;
   QuickEntry quick = nullptr;
   QuickTruth truth = nullptr;
+  QuickWord word = nullptr;
 };
 using BuiltinTable = std::map<std::string, Builtin, std::less<>>;
 
