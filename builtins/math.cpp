@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "builtins/convention.h"
+#include "program/tables.h"
 #include "builtins/fault_guard.h"
 
 namespace vorn::builtins {
@@ -245,6 +246,57 @@ VORN_CLASS(mathIsspace, std::isspace)
 VORN_CLASS(mathIsupper, std::isupper)
 
 #undef VORN_CLASS
+
+namespace {
+
+// The character classes and maps on a code held as a machine word, as the entries read it.
+template <int (*Predicate)(int)>
+int wordClass(std::int64_t c, std::int64_t, std::int64_t&) {
+  auto narrow = static_cast<int>(c);
+  return inCharacterRange(narrow) && Predicate(narrow) != 0 ? program::kWordTrue : program::kWordFalse;
+}
+
+template <int (*Map)(int)>
+int wordMap(std::int64_t c, std::int64_t, std::int64_t& out) {
+  auto narrow = static_cast<int>(c);
+  out = inCharacterRange(narrow) ? Map(narrow) : narrow;
+  return program::kWordInteger;
+}
+
+int classAlnum(int c) { return std::isalnum(c); }
+int classAlpha(int c) { return std::isalpha(c); }
+int classBlank(int c) { return std::isblank(c); }
+int classDigit(int c) { return std::isdigit(c); }
+int classGraph(int c) { return std::isgraph(c); }
+int classLower(int c) { return std::islower(c); }
+int classPrint(int c) { return std::isprint(c); }
+int classPunct(int c) { return std::ispunct(c); }
+int classSpace(int c) { return std::isspace(c); }
+int classUpper(int c) { return std::isupper(c); }
+int mapLower(int c) { return std::tolower(c); }
+int mapUpper(int c) { return std::toupper(c); }
+
+}  // namespace
+
+void addCharacterWordEntries(program::BuiltinTable& table) {
+  auto set = [&](const char* name, program::QuickWord word) {
+    auto found = table.find(std::string_view(name));
+    CORE_ASSERT(found != table.end());
+    found->second.word = word;
+  };
+  set("isalnum", wordClass<classAlnum>);
+  set("isalpha", wordClass<classAlpha>);
+  set("isblank", wordClass<classBlank>);
+  set("isdigit", wordClass<classDigit>);
+  set("isgraph", wordClass<classGraph>);
+  set("islower", wordClass<classLower>);
+  set("isprint", wordClass<classPrint>);
+  set("ispunct", wordClass<classPunct>);
+  set("isspace", wordClass<classSpace>);
+  set("isupper", wordClass<classUpper>);
+  set("tolower", wordMap<mapLower>);
+  set("toupper", wordMap<mapUpper>);
+}
 
 CellRef mathTolower(CellRef node) {
   return characterMap(node, [](int c) { return std::tolower(c); });

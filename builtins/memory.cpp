@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "builtins/convention.h"
+#include "program/tables.h"
 #include "builtins/fault_guard.h"
 
 namespace vorn::builtins {
@@ -56,7 +57,39 @@ CellRef store(const CellRef& node, const char* name) {
   return doneResult();
 }
 
+// The loads and stores on addresses and values held as machine words: the same reads and writes,
+// under the same guard, as the entries.
+template <typename T>
+int wordLoad(const char* name, std::int64_t address, std::int64_t& out) {
+  out = static_cast<std::int64_t>(guardedGet<T>(name, address));
+  return program::kWordInteger;
+}
+
+template <typename T>
+int wordStore(const char* name, std::int64_t address, std::int64_t value) {
+  guardedPut(name, address, static_cast<T>(static_cast<std::uint64_t>(value)));
+  return program::kWordDone;
+}
+
 }  // namespace
+
+void addMemoryWordEntries(program::BuiltinTable& table) {
+  auto set = [&](const char* name, program::QuickWord word) {
+    auto found = table.find(std::string_view(name));
+    CORE_ASSERT(found != table.end());
+    found->second.word = word;
+  };
+  set("getu", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint32_t>("getu", a, out); });
+  set("gets", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int32_t>("gets", a, out); });
+  set("gett", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint16_t>("gett", a, out); });
+  set("getv", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int16_t>("getv", a, out); });
+  set("getx", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint8_t>("getx", a, out); });
+  set("gety", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int8_t>("gety", a, out); });
+  set("setu", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint32_t>("setu", a, v); });
+  set("sett", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint16_t>("sett", a, v); });
+  set("setw", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint64_t>("setw", a, v); });
+  set("setx", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint8_t>("setx", a, v); });
+}
 
 CellRef memGetu(CellRef node) { return loadSigned<std::uint32_t>(node, "getu"); }
 CellRef memGets(CellRef node) { return loadSigned<std::int32_t>(node, "gets"); }

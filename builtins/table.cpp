@@ -8,8 +8,11 @@ namespace vorn::builtins {
 #include "builtins/builtin_list.h"
 #undef VORN_BUILTIN
 
-// The shortcuts of the arithmetic family (arithmetic.cpp).
+// The shortcuts of the arithmetic family (arithmetic.cpp), the memory loads and stores
+// (memory.cpp) and the character classes (math.cpp).
 void addQuickEntries(BuiltinTable& table);
+void addMemoryWordEntries(BuiltinTable& table);
+void addCharacterWordEntries(BuiltinTable& table);
 
 void fillBuiltinTable(BuiltinTable& table) {
 #define VORN_BUILTIN(name, arity, entry, family) \
@@ -17,6 +20,8 @@ void fillBuiltinTable(BuiltinTable& table) {
 #include "builtins/builtin_list.h"
 #undef VORN_BUILTIN
   addQuickEntries(table);
+  addMemoryWordEntries(table);
+  addCharacterWordEntries(table);
 }
 
 BuiltinTable& builtinTable() {

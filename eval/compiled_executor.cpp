@@ -181,19 +181,29 @@ class Executor {
     return handOff(std::move(term), f.tail, f.resume, out);
   }
 
-  // The arithmetic shortcut on the top two values when both are small integers: true when it
+  // A builtin's shortcut on the top one or two values when they are small integers: true when it
   // replaced them with its result.
-  bool quickWord(const program::Builtin& builtin) {
+  bool quickWord(const program::Builtin& builtin, int count) {
     std::size_t top = values_.size();
-    std::int64_t x, y, r;
-    if (!values_[top - 2].smallInteger(x) || !values_[top - 1].smallInteger(y)) return false;
+    std::int64_t x = 0, y = 0, r = 0;
+    if (count == 2) {
+      if (!values_[top - 2].smallInteger(x) || !values_[top - 1].smallInteger(y)) return false;
+    } else if (count != 1 || !values_[top - 1].smallInteger(x)) {
+      return false;
+    }
     int answer = builtin.word(x, y, r);
-    if (answer < 0 || (answer == 2 && !Value::fitsWord(r))) return false;
-    values_.pop_back();
-    if (answer == 2) {
-      values_.back() = Value::word(r);
-    } else {
-      values_.back() = cells::makeOneByteAtom(answer == 1 ? 'K' : 'H');
+    if (answer == program::kWordNone || (answer == program::kWordInteger && !Value::fitsWord(r))) return false;
+    if (count == 2) values_.pop_back();
+    switch (answer) {
+      case program::kWordInteger:
+        values_.back() = Value::word(r);
+        break;
+      case program::kWordDone:
+        values_.back() = cells::makeOneByteAtom('I');
+        break;
+      default:
+        values_.back() = cells::makeOneByteAtom(answer == program::kWordTrue ? 'K' : 'H');
+        break;
     }
     return true;
   }
@@ -206,8 +216,7 @@ class Executor {
     std::int64_t x, y, r;
     if (!values_[top - 2].smallInteger(x) || !values_[top - 1].smallInteger(y)) return -1;
     int answer = builtin.word(x, y, r);
-    if (answer != 0 && answer != 1) return -1;
-    return answer;
+    return answer == program::kWordTrue || answer == program::kWordFalse ? answer : -1;
   }
 
   Value popValue() {
@@ -478,7 +487,7 @@ Outcome Executor::run() {
       }
       case Op::Builtin: {
         const program::Builtin& builtin = *code.builtins[in.a];
-        if (in.count == 2 && builtin.word != nullptr && quickWord(builtin)) break;
+        if (builtin.word != nullptr && quickWord(builtin, in.count)) break;
         if (in.count == 2 && builtin.quick != nullptr) {
           std::size_t top = values_.size();
           CellRef quick = builtin.quick(values_[top - 2].cell(), values_[top - 1].cell());

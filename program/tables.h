@@ -51,9 +51,11 @@ using QuickEntry = cells::CellRef (*)(cells::Cell* a, cells::Cell* b);
 // 1 for K, 0 for H, -1 when only the entry can tell: for a comparison consumed at once, which
 // then needs no K or H Atom at all.
 using QuickTruth = int (*)(cells::Cell* a, cells::Cell* b);
-// The same on two small integers held as machine words: 2 with the integer result in `out`, 1 for
-// K, 0 for H, -1 when only the entry can tell.
+// The same on small integers held as machine words (b is 0 for a builtin of one argument): 2 with
+// the integer result in `out`, 1 for K, 0 for H, 3 for I (done), -1 when only the entry can tell.
+// It may fault as the entry would (a wild address), before anything else happens.
 using QuickWord = int (*)(std::int64_t a, std::int64_t b, std::int64_t& out);
+inline constexpr int kWordNone = -1, kWordFalse = 0, kWordTrue = 1, kWordInteger = 2, kWordDone = 3;
 
 struct Builtin {
   std::uint8_t arity = 0;
