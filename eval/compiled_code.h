@@ -142,6 +142,7 @@ struct Code {
   std::uint64_t generation = 0;
   mutable std::uint64_t checked = 0;  // the last revision of the definitions it was current at
   mutable profile::Counters* counters = nullptr;  // its entry in the profile, once profiled
+  mutable Cell* shown = nullptr;  // for a lambda's lifted code, the lambda: what the profile shows
 };
 
 // True when the code still stands for its definition.

@@ -937,6 +937,7 @@ const Code* codeForClosure(const LambdaTemplate& t, int count, bool pending) {
     t.lifted = std::move(lifted);
   }
   const Code* code = codeForCell(t.lifted.get(), pending, false);
+  if (code != nullptr) code->shown = t.lambda;
   return code != nullptr && code->params == std::popcount(t.captured) + count ? code : nullptr;
 }
 

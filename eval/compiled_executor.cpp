@@ -67,9 +67,18 @@ CellRef build(const Fallback& fallback, const Frame& frame, std::vector<Value>& 
   return head;
 }
 
+// A builtin's entry called with its application.
+CellRef callEntry(const program::Builtin& builtin, CellRef node) {
+  profile::SamplingPause pause;
+  return builtin.entry(std::move(node));
+}
+
 // The profile's counters of a code's definition.
 profile::Counters& countersOf(const Code& code) {
-  if (code.counters == nullptr) code.counters = &profile::countersOf(code.definition.get());
+  if (code.counters == nullptr) {
+    code.counters = &profile::countersOf(code.definition.get());
+    if (code.shown != nullptr) code.counters->shown = CellRef::borrow(code.shown);
+  }
   return *code.counters;
 }
 
@@ -377,7 +386,7 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
       values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
       term = applyTop(values_, std::move(f), in.count);
     }
-    CellRef result = resolution.builtin->entry(std::move(term));
+    CellRef result = callEntry(*resolution.builtin, std::move(term));
     if (endsEvaluation(result.get())) {
       out = {Exit::Stopped, std::move(result)};
       stop = true;
@@ -497,7 +506,7 @@ Outcome Executor::run() {
             break;
           }
         }
-        CellRef result = builtin.entry(applyTop(values_, code.constants[in.b], in.count));
+        CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
         if (endsEvaluation(result.get())) return {Exit::Stopped, std::move(result)};
         if (requestsEvaluation(result.get())) {
           noteHandoff(code, code.constants[in.b].get(), "a builtin asked for a term to be evaluated in its place");
@@ -516,7 +525,7 @@ Outcome Executor::run() {
           if (truth == 0) frame.pc = in.target;
           break;
         }
-        CellRef result = builtin.entry(applyTop(values_, code.constants[in.b], in.count));
+        CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
         if (endsEvaluation(result.get())) return {Exit::Stopped, std::move(result)};
         CORE_ASSERT(!requestsEvaluation(result.get()));  // comparisons never ask for that
         if (branch(frame, code, in.c, in.target, std::move(result), out)) return out;

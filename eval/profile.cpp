@@ -26,6 +26,7 @@ using cells::CellRef;
 
 constexpr int kSampleMicroseconds = 1000;
 constexpr std::size_t kPlaceWidth = 40;
+constexpr std::size_t kNameWidth = 32;
 
 std::atomic<std::uint64_t> totalSamples{0};
 double cpuAtStart = 0;  // seconds of CPU time (user and system) when recording started
@@ -79,9 +80,12 @@ std::string shortSource(Cell* term, std::size_t width) {
 
 // The name of the global definition held in d, or a lambda's source.
 std::string nameOf(Cell* d, const std::map<Cell*, std::string>& names) {
+  Counters* counters = nullptr;
+  if (auto it = record().definitions.find(d); it != record().definitions.end()) counters = &it->second;
+  if (counters != nullptr && counters->shown.get() != nullptr) return "lambda " + shortSource(counters->shown.get(), kNameWidth - 7);
   auto found = names.find(d);
   if (found != names.end()) return found->second.empty() ? "(entry)" : found->second;
-  return "lambda " + shortSource(d, kPlaceWidth);
+  return "lambda " + shortSource(d, kNameWidth - 7);
 }
 
 std::string percent(std::uint64_t part, std::uint64_t whole) {
@@ -108,6 +112,13 @@ void stop() {
   setTimer(0);
   enabled = false;
   current.store(nullptr, std::memory_order_relaxed);
+}
+
+void SamplingPause::hold(bool on) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPROF);
+  sigprocmask(on ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
 }
 
 Counters& countersOf(Cell* d) {

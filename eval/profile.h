@@ -14,6 +14,7 @@ namespace vorn::eval::profile {
 
 struct Counters {
   cells::CellRef definition;  // held, so that its address names this definition alone
+  cells::CellRef shown;       // for a lambda's lifted code, the lambda as written
   std::uint64_t compiledCalls = 0;
   std::uint64_t machineCalls = 0;
   std::uint64_t machineSteps = 0;
@@ -36,6 +37,24 @@ inline void enter(Counters& c) { current.store(&c, std::memory_order_relaxed); }
 inline void machineStep() {
   if (Counters* c = current.load(std::memory_order_relaxed)) ++c->machineSteps;
 }
+
+// Holds the sampling signal back while a builtin runs, so that it never ends a call the builtin
+// makes (a sleep or a read would return early): the program behaves as without the profile. A
+// sample that falls due meanwhile is taken when the builtin returns.
+class SamplingPause {
+ public:
+  SamplingPause() {
+    if (enabled) hold(true);
+  }
+  ~SamplingPause() {
+    if (enabled) hold(false);
+  }
+  SamplingPause(const SamplingPause&) = delete;
+  SamplingPause& operator=(const SamplingPause&) = delete;
+
+ private:
+  static void hold(bool on);
+};
 
 // Compiled code handed a term to the machine: `code` identifies the code (its definition Cell),
 // `place` the construct (a term of the definition, or null), `reason` says why.
