@@ -48,6 +48,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.explain = true;
     } else if (word == "--profile") {
       line.profile = true;
+    } else if (word == "--dump-code") {
+      if (at >= argc) return usageError(word, "The option needs the name of a definition after it.");
+      line.dumpCode = argv[at++];
     } else if (word == "-i") {
       interactive = true;
     } else if (word == "-e") {
@@ -77,7 +80,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     line.explain = explain;
     return line;
   }
-  if (check) line.action = Action::kCheck;
+  if (check || !line.dumpCode.empty()) line.action = Action::kCheck;
   return line;
 }
 

@@ -30,6 +30,7 @@ struct CommandLine {
   std::string_view program;  // the path, or the text of -e
   bool explain = false;      // --explain: show where reports point even when stderr is no terminal
   bool profile = false;      // --profile: after the run, the profile of its definitions on stderr
+  std::string_view dumpCode;  // --dump-code NAME: check the program, then list NAME's compiled code
   char** arguments = nullptr;  // the program's arguments, null-terminated (a tail of argv)
   // For a usage error: the word at fault and what is wrong with it; both empty when simply no
   // program was given, which gives the classic usage report.

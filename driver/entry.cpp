@@ -15,7 +15,10 @@
 #include "driver/program_source.h"
 #include "driver/report_output.h"
 #include "driver/version.h"
+#include "eval/compiled_compiler.h"
+#include "eval/compiled_listing.h"
 #include "eval/profile.h"
+#include "eval/resolution.h"
 #include "session/session.h"
 #include "support/assert.h"
 #include "support/report.h"
@@ -44,6 +47,8 @@ constexpr std::string_view kHelp =
     "  --profile   run as usual, then print on stderr a table of each definition's calls\n"
     "              (compiled or on the machine), machine steps and share of the CPU time,\n"
     "              and every place where compiled code handed a term to the machine, and why\n"
+    "  --dump-code name\n"
+    "              check the program, then print the compiled code of the definition name\n"
     "  -i [file]   interactive session on the file's definitions: a line starting with\n"
     "              name\\ defines, any other line is evaluated and its value printed;\n"
     "              :quit or end of input ends it, Ctrl-C interrupts an evaluation\n"
@@ -76,6 +81,25 @@ int printStartReport(std::string_view path) {
   writeText(stderr, "Error.\n Type: Start\n Name: \"" + cells::hexEscapes(path) +
                         "\"\nCould not read program file.\n\\/\n");
   return kFailureStatus;
+}
+
+// The compiled code of the definition `name` of the checked program, on stdout; status 1 when
+// there is no such definition or it does not compile (its calls run on the machine).
+int dumpCode(std::string_view name) {
+  cells::CellRef head{std::string(name)};
+  eval::Resolution resolution;
+  if (!name.empty()) resolution = eval::resolveHead(head.get());
+  if (resolution.definition == nullptr) {
+    writeText(stderr, "vorn: no definition named " + cells::hexEscapes(name) + "\n");
+    return 1;
+  }
+  const eval::compiled::Code* code = eval::compiled::codeFor(resolution, false);
+  if (code == nullptr) {
+    writeText(stdout, std::string(name) + " does not compile: its calls run on the machine\n");
+    return 1;
+  }
+  writeText(stdout, eval::compiled::listing(*code));
+  return 0;
 }
 
 // The profile goes to stderr once the run has ended, however it ends (the exit builtin too).
@@ -115,7 +139,8 @@ int vornMain(int argc, char** argv) {
   if (line.action == Action::kInteractive) return runConsole(source, explain);
   if (line.action == Action::kCheck) {
     support::ErrorReport report = session::checkText(source->program);
-    return report.ok() ? 0 : reportFailure(report, *source, explain);
+    if (!report.ok()) return reportFailure(report, *source, explain);
+    return line.dumpCode.empty() ? 0 : dumpCode(line.dumpCode);
   }
   if (line.profile) {
     std::atexit(printProfile);

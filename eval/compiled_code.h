@@ -17,49 +17,90 @@ namespace vorn::eval::compiled {
 using cells::Cell;
 using cells::CellRef;
 
+// The instruction set, one row each: the name, the fields the instruction reads, and what it
+// does. env[i] is the frame's slot i (parameters first, then the letters the body binds); "the
+// machine" means the term a fallback builds is handed to the rewriting machine at that point.
+// Jump labels are 32 bits (`target`, `other`); indices into the code's tables are 16 bits.
+#define VORN_COMPILED_OPS(X)                                                                        \
+  X(Load, "a slot, b word copy",                                                                   \
+    "push env[a], which later instructions still read; b=1: only arithmetic reads the copy, so a " \
+    "small integer held as a word is copied as a word")                                           \
+  X(Move, "a slot", "push env[a] and empty the slot: its last read")                              \
+  X(Store, "a slot", "pop into env[a], a letter bound inside the body")                           \
+  X(Pop, "", "drop the top value")                                                                \
+  X(Constant, "a constant",                                                                       \
+    "push constants[a], a closed value of the body (shared, as substitution shares it)")          \
+  X(Word, "a word", "push words[a], a number of the body that only arithmetic reads, as a word")  \
+  X(Pair, "", "pop y, pop x, push the fresh Pair (x y)")                                           \
+  X(Builtin, "count, a builtin, b name",                                                          \
+    "pop count values, push builtins[a] applied to them (its name Atom is constants[b])")         \
+  X(Branch, "a fallback, target",                                                                  \
+    "pop a value: K goes on, H jumps to target, anything else goes to the machine applied to the " \
+    "branches of fallbacks[a]")                                                                   \
+  X(Test, "count, a builtin, b name, c fallback, target",                                         \
+    "Builtin then Branch on its result (fallbacks[c]), without making K or H when the builtin "   \
+    "can tell")                                                                                   \
+  X(Match, "a fallback, target",                                                                   \
+    "pop a list: (J h t) pushes h and t, K jumps to target, anything else goes to the machine "   \
+    "applied to the two cases of fallbacks[a]")                                                   \
+  X(Call, "count, a callee, c trim",                                                              \
+    "pop count values and enter callees[a] with them; c=1: nothing after reads the environment, " \
+    "which is dropped first (a deep recursion keeps less)")                                       \
+  X(TailCall, "count, a callee", "the same, reusing the frame")                                   \
+  X(Choose, "count, a fallback, target, other",                                                   \
+    "the value on top applied to two terms: K goes on, H jumps to target (the value popped); a "  \
+    "strict value taking two or more jumps to other with it; else the machine (fallbacks[a])")    \
+  X(Select, "target, other", "pop a value: K goes on, H jumps to target, anything else to other") \
+  X(Check, "count, a fallback, b plain",                                                          \
+    "the function value on top takes count arguments evaluated first (a strict head taking at "   \
+    "least that many), or else the machine applies it to its arguments' terms (fallbacks[a]); "   \
+    "b=1: every argument is plain (a letter's value or a constant), so a lazy head may take "      \
+    "them as values and Apply decide")                                                            \
+  X(Apply, "count, a site, b tail, c trim",                                                       \
+    "the function value under the top count values applied to them: a definition's name or a "   \
+    "lambda taking that many enters its code (sites[a]), a closure its lifted code, a partial "   \
+    "application completed by them its definition's code or builtin, a lazy combinator rewrites " \
+    "by its definition; else the machine. b=1 in tail position; c as for Call")                   \
+  X(Closure, "a fallback, b lambda",                                                              \
+    "push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free letters' "  \
+    "values in place), remembered as made from lambdas[b]")                                       \
+  X(Global, "a callee, b fallback",                                                               \
+    "push the value of the parameterless definition callees[a] once it has one, else hand its "   \
+    "name to the machine, which evaluates and memoises it")                                       \
+  X(Fallback, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
+  X(Jump, "target", "go on at target")                                                             \
+  X(Return, "", "leave the frame with the value on top")
+
 enum class Op : std::uint8_t {
-  Load,      // push env[a], which later instructions still read; b: 1 when only arithmetic reads
-             // the copy, so a small integer held as a word may be copied as a word
-  Move,      // push env[a] and empty the slot: its last use
-  Store,     // pop into env[a], a letter bound inside the body
-  Pop,       // drop the top value
-  Constant,  // push constants[a], a closed value of the definition (shared, as substitution shares)
-  Word,      // push words[a], a number of the body that only arithmetic reads, as a word
-  Pair,      // pop y, pop x, push the fresh Pair (x y)
-  Builtin,   // pop `count` values, push builtins[a] applied to them, its name Atom constants[b]
-  Branch,    // pop a value: K goes on, H jumps to `target`, anything else is fallbacks[a] applied
-  Test,      // Builtin then Branch (fallbacks[c]), without the K or H Atom when the builtin can tell
-  Match,     // pop a list: (J h t) pushes h and t, K jumps to `target`, else fallbacks[a] applied
-  Call,      // pop `count` values and enter callees[a] with them; c: 1 when nothing after it reads
-             // the environment, which is then dropped first (a deep recursion keeps less)
-  TailCall,  // the same, reusing the frame
-  Choose,    // the value on top applied to two terms: K goes on, H jumps to `target` (the value
-             // popped); a strict value taking two or more goes to c with it; else fallbacks[a]
-  Select,    // pop a value: K goes on, H jumps to `target`, anything else jumps to c
-  Check,     // the function value on top takes `count` arguments evaluated first (a strict head
-             // taking at least that many), or else fallbacks[a] applies it to its arguments' terms;
-             // b: 1 when every argument is plain (a letter's value or a constant), so that a lazy
-             // head may take them as values too and Apply decide
-  Apply,     // the function value under the top `count` values applied to them: a lambda or a
-             // definition's name taking exactly that many enters its code (sites[a]), a partial
-             // application completed by them enters its definition's code or calls its builtin,
-             // a lazy combinator rewrites by its definition; b: 1 in tail position; c as for Call
-  Closure,   // push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free
-             // letters' values in place), remembered as made from lambdas[b]
-  Global,    // push the value of the parameterless definition callees[a] once it has one, else
-             // hand its name to the machine (which evaluates and memoises it)
-  Fallback,  // fallbacks[a], built from the environment, evaluated by the machine
-  Jump,      // go on at `target`
-  Return,    // leave the frame with the value on top
+#define VORN_OP_NAME(name, fields, meaning) name,
+  VORN_COMPILED_OPS(VORN_OP_NAME)
+#undef VORN_OP_NAME
 };
+
+// An instruction's name, its fields and what it does, from the table above.
+struct OpInfo {
+  const char* name;
+  const char* fields;
+  const char* meaning;
+};
+
+inline const OpInfo& opInfo(Op op) {
+  static constexpr OpInfo kInfo[] = {
+#define VORN_OP_INFO(name, fields, meaning) {#name, fields, meaning},
+      VORN_COMPILED_OPS(VORN_OP_INFO)
+#undef VORN_OP_INFO
+  };
+  return kInfo[static_cast<std::size_t>(op)];
+}
 
 struct Instr {
   Op op;
-  std::uint8_t count = 0;
-  std::uint16_t a = 0;
-  std::uint16_t b = 0;
-  std::uint16_t c = 0;
-  std::uint32_t target = 0;
+  std::uint8_t count = 0;    // values the instruction takes
+  std::uint16_t a = 0;       // the first index or slot (see the table)
+  std::uint16_t b = 0;       // a second index, or a flag
+  std::uint16_t c = 0;       // a third index (Test's fallback), or the trim flag (Call, Apply)
+  std::uint32_t target = 0;  // a jump label
+  std::uint32_t other = 0;   // a second jump label (Choose and Select)
 };
 
 // A letter the body can see at some point, and the slot that holds its value there. `last` marks a

@@ -196,7 +196,7 @@ class Compiler {
     if (!emit(body, true, 0, 0)) return false;
     // Code that only hands the body to the machine gains nothing over substitution.
     if (code_.instrs.size() == 1 && code_.instrs[0].op == Op::Fallback) return false;
-    if (code_.instrs.size() > kMaxInstructions) return false;  // Choose holds a label in 16 bits
+    if (code_.instrs.size() > kMaxInstructions) return false;  // tables are indexed in 16 bits
     markTrims();
     return true;
   }
@@ -730,7 +730,7 @@ class Compiler {
     if (!branch(x)) return false;
     code_.instrs[choose].target = here();
     if (!branch(y)) return false;
-    code_.instrs[choose].c = static_cast<std::uint16_t>(here());
+    code_.instrs[choose].other = here();
     if (!emitArguments(spine, 0, 2, live, depth)) return false;
     code_.sites.emplace_back();
     code_.sites.back().pending = tail && pending_;
@@ -776,7 +776,7 @@ class Compiler {
     if (!choice(yes)) return false;
     code_.instrs[select].target = here();
     if (!choice(no)) return false;
-    code_.instrs[select].c = static_cast<std::uint16_t>(here());
+    code_.instrs[select].other = here();
     if (!emitApply(spine, tail, live, depth)) return false;
     for (std::uint32_t jump : ends) code_.instrs[jump].target = here();
     return true;

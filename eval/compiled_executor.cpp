@@ -567,7 +567,7 @@ Outcome Executor::run() {
           break;
         }
         if (!hasLazyHead(function) && (arity(function) >= in.count || lambdaTakes(function, in.count))) {
-          frame.pc = in.c;
+          frame.pc = in.other;
           break;
         }
         if (fallBack(frame, in.a, popValue().take(), out)) return out;
@@ -576,11 +576,11 @@ Outcome Executor::run() {
       case Op::Select: {
         Value v = popValue();
         if (v.isWord()) {  // a number: no truth value
-          frame.pc = in.c;
+          frame.pc = in.other;
           break;
         }
         if (cells::isOneByteAtom(v.cell(), 'K')) break;
-        frame.pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.c;
+        frame.pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.other;
         break;
       }
       case Op::Check: {

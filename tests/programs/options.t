@@ -21,6 +21,8 @@ Options (they come before the program):
   --profile   run as usual, then print on stderr a table of each definition's calls
               (compiled or on the machine), machine steps and share of the CPU time,
               and every place where compiled code handed a term to the machine, and why
+  --dump-code name
+              check the program, then print the compiled code of the definition name
   -i [file]   interactive session on the file's definitions: a line starting with
               name\ defines, any other line is evaluated and its value printed;
               :quit or end of input ends it, Ctrl-C interrupts an evaluation
@@ -61,6 +63,8 @@ Options (they come before the program):
   --profile   run as usual, then print on stderr a table of each definition's calls
               (compiled or on the machine), machine steps and share of the CPU time,
               and every place where compiled code handed a term to the machine, and why
+  --dump-code name
+              check the program, then print the compiled code of the definition name
   -i [file]   interactive session on the file's definitions: a line starting with
               name\ defines, any other line is evaluated and its value printed;
               :quit or end of input ends it, Ctrl-C interrupts an evaluation
@@ -358,3 +362,72 @@ main,main\args\system(getw args)/256
 ./script.vn
 --- status
 9
+=== --dump-code lists a definition's compiled code: parameters in slots, small numbers as words, the callee by name
+--- options
+--dump-code
+fib
+--- program
+main,main\args\fib 10,fib\n\(n<2) n (fib(n-1)+fib(n-2))
+--- stdout
+code for (\n (<n2n (+ (fib -n1) (fib -n2))))
+  1 parameters, 1 slots
+    0  Load      env[0] (word copy)
+    1  Word      2
+    2  Test      less 2, H -> 5, fallback 0 [n | (+ (fib -n1) (fib -n2))] tail (the condition was no truth value)
+    3  Move      env[0]
+    4  Return
+    5  Load      env[0] (word copy)
+    6  Word      1
+    7  Builtin   dash 2
+    8  Call      fib 1
+    9  Move      env[0]
+   10  Word      2
+   11  Builtin   dash 2
+   12  Call      fib 1 (drops the environment)
+   13  Builtin   plus 2
+   14  Return
+=== --dump-code of a definition that does not compile says so, with status 1
+--- options
+--dump-code
+seven
+--- program
+main,main\args\seven,seven\7
+--- status
+1
+--- stdout
+seven does not compile: its calls run on the machine
+=== --dump-code of a name the program does not define
+--- options
+--dump-code
+nine
+--- program
+main,main\args\0
+--- status
+1
+--- stderr
+vorn: no definition named nine
+=== --dump-code checks the program first: a broken program gets its report
+--- options
+--dump-code
+main
+--- program
+main,main\args\nope
+--- status
+128
+--- stderr
+<ESC>[mError.
+ Type: Alive
+ Name: nope
+Alive function [main] references undefined [nope].
+\/
+=== --dump-code needs a name
+--- argv
+--dump-code
+--- status
+1
+--- stderr
+Error.
+ Type: Usage
+ Name: "--dump-code"
+The option needs the name of a definition after it.
+\/

@@ -1,0 +1,101 @@
+#include "eval/compiled_listing.h"
+
+#include <cstdio>
+
+#include "front/printer.h"
+
+namespace vorn::eval::compiled {
+
+namespace {
+
+constexpr std::size_t kTermWidth = 60;
+
+std::string source(Cell* term) {
+  std::string text = front::showSource(CellRef::borrow(term));
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  if (text.size() > kTermWidth) text = text.substr(0, kTermWidth - 3) + "...";
+  return text;
+}
+
+std::string label(std::uint32_t at) { return "-> " + std::to_string(at); }
+
+std::string fallbackText(const Code& code, std::uint16_t index) {
+  const Fallback& f = code.fallbacks[index];
+  std::string text = "fallback " + std::to_string(index) + " [";
+  for (std::size_t i = 0; i < f.terms.size(); ++i) text += (i == 0 ? "" : " | ") + source(f.terms[i]);
+  text += "]";
+  text += f.tail ? " tail" : " resume " + label(f.resume);
+  if (*f.reason != '\0') text += " (" + std::string(f.reason) + ")";
+  return text;
+}
+
+std::string operands(const Code& code, const Instr& in) {
+  auto slot = [](std::uint16_t s) { return "env[" + std::to_string(s) + "]"; };
+  auto builtin = [&](std::uint16_t name) { return std::string(cells::atomBytesOf(code.constants[name].get())); };
+  auto callee = [&](std::uint16_t i) { return std::string(cells::atomBytesOf(code.callees[i].name)); };
+  std::string count = std::to_string(in.count);
+  switch (in.op) {
+    case Op::Load:
+      return slot(in.a) + (in.b == 1 ? " (word copy)" : "");
+    case Op::Move:
+    case Op::Store:
+      return slot(in.a);
+    case Op::Constant:
+      return source(code.constants[in.a].get());
+    case Op::Word:
+      return std::to_string(code.words[in.a]);
+    case Op::Builtin:
+      return builtin(in.b) + " " + count;
+    case Op::Test:
+      return builtin(in.b) + " " + count + ", H " + label(in.target) + ", " + fallbackText(code, in.c);
+    case Op::Branch:
+    case Op::Match:
+      return std::string(in.op == Op::Branch ? "H " : "K ") + label(in.target) + ", " + fallbackText(code, in.a);
+    case Op::Call:
+    case Op::TailCall:
+      return callee(in.a) + " " + count + (in.c == 1 ? " (drops the environment)" : "");
+    case Op::Choose:
+      return count + ", H " + label(in.target) + ", strict " + label(in.other) + ", " + fallbackText(code, in.a);
+    case Op::Select:
+      return "H " + label(in.target) + ", else " + label(in.other);
+    case Op::Check:
+      return count + (in.b == 1 ? " plain" : "") + ", " + fallbackText(code, in.a);
+    case Op::Apply:
+      return count + " at site " + std::to_string(in.a) + (in.b == 1 ? " tail" : "") +
+             (in.c == 1 ? " (drops the environment)" : "");
+    case Op::Closure:
+      return source(code.lambdas[in.b].lambda);
+    case Op::Global:
+      return callee(in.a);
+    case Op::Fallback:
+      return fallbackText(code, in.a);
+    case Op::Jump:
+      return label(in.target);
+    case Op::Pop:
+    case Op::Pair:
+    case Op::Return:
+      return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string listing(const Code& code) {
+  std::string out = "code for " + source(code.definition.get()) + "\n";
+  out += "  " + std::to_string(code.params) + " parameters, " + std::to_string(code.slots) + " slots" +
+         (code.pending ? ", for a call whose value a conditional takes at once" : "") + "\n";
+  char line[64];
+  for (std::size_t i = 0; i < code.instrs.size(); ++i) {
+    const Instr& in = code.instrs[i];
+    std::snprintf(line, sizeof line, "%5zu  %-9s ", i, opInfo(in.op).name);
+    std::string text = line + operands(code, in);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out += text + "\n";
+  }
+  return out;
+}
+
+}  // namespace vorn::eval::compiled
