@@ -84,7 +84,8 @@ void restrictBuiltins() {
   for (auto& [name, builtin] : vorn::program::tables().builtins()) {
     auto allowed = allowedBuiltins().find(name);
     if (allowed == allowedBuiltins().end()) {
-      builtin.entry = refused;
+      // Its shortcuts too: compiled code would call them without the entry.
+      builtin = {builtin.arity, refused, builtin.family};
       continue;
     }
     if (index == kMaxGuarded) __builtin_trap();  // more allowed builtins than guards

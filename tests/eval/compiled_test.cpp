@@ -6,6 +6,7 @@
 
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_executor.h"
+#include "eval/compiled_listing.h"
 #include "eval/resolution.h"
 #include "eval_fixture.h"
 #include "tests/support/small_stack.h"
@@ -87,7 +88,7 @@ TEST_F(CompiledTest, WhichDefinitionsCompileAndWhatFallsBack) {
     const Code* code = codeOf("fn");
     ASSERT_EQ(code != nullptr, c.compiles);
     if (code != nullptr) {
-      EXPECT_EQ(fallbacksOf(*code), c.fallbacks);
+      EXPECT_EQ(fallbacksOf(*code), c.fallbacks) << listing(*code);
     }
   }
 }
@@ -199,9 +200,9 @@ TEST_F(CompiledTest, TheLastReadOfAValueMovesItIntoTheBuiltin) {
       const Instr& in = code->instrs[i];
       if (in.op != Op::Builtin || cells::atomBytesOf(code->constants[in.b].get()) != c.builtin) continue;
       ++calls;
-      EXPECT_EQ(code->instrs[i - static_cast<std::size_t>(c.back)].op, Op::Move);
+      EXPECT_EQ(code->instrs[i - static_cast<std::size_t>(c.back)].op, Op::Move) << listing(*code);
     }
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 1) << listing(*code);
   }
 }
 
