@@ -19,9 +19,15 @@
 
 namespace vorn::builtins {
 
-// Thrown when a guarded access faulted; `builtin` names the builtin whose access it was.
+// The explanation of a fault at an address that cannot be read or written.
+inline constexpr const char* kUnreadableAddress =
+    "The builtin could not read or write memory at an address the program gave it.";
+
+// Thrown when a guarded access faulted, or a builtin was given a block, stream or directory handle
+// that is not live (builtins/handle_registry.h); `builtin` names the builtin, `message` says why.
 struct MemoryFault {
   const char* builtin;
+  const char* message = kUnreadableAddress;
 };
 
 namespace fault_guard {
