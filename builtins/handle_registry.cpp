@@ -49,6 +49,8 @@ bool isLiveHandle(HandleKind kind, const void* handle) { return live(kind).count
 
 std::size_t liveHandleCount(HandleKind kind) { return live(kind).size(); }
 
+std::vector<const void*> liveHandles(HandleKind kind) { return {live(kind).begin(), live(kind).end()}; }
+
 void notLiveFault(const char* builtin, HandleKind kind, const void* handle) {
   // A wild address keeps the report it has always had: the probe throws it.
   if (kind == HandleKind::kBlock) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "builtins/fault_guard.h"
 
@@ -26,8 +27,10 @@ void noteHandle(HandleKind kind, const void* handle);
 bool forgetHandle(HandleKind kind, const void* handle);
 // Whether the handle is live.
 bool isLiveHandle(HandleKind kind, const void* handle);
-// How many handles of the kind are live (for tests).
+// How many handles of the kind are live, and which (for tests, and for giving back what a run
+// left behind).
 std::size_t liveHandleCount(HandleKind kind);
+std::vector<const void*> liveHandles(HandleKind kind);
 
 // Ends the builtin for a handle that is not live: MemoryFault with the message of the kind, or the
 // message of an unreadable address when nothing can even be read there (the report a wild address
