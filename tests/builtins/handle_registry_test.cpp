@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,39 @@ void expectNotLive(const std::string& name, std::initializer_list<CellRef> argum
   EXPECT_NE(outcome.message.find(what), std::string::npos) << outcome.message;
 }
 
+// The sets grow and shrink through many handles in any order, clustered addresses included,
+// and always agree with a plain ordered set. The addresses are only noted, never used.
+TEST(HandleRegistry, TheSetsAgreeWithAPlainSetThroughManyChanges) {
+  std::set<const void*> reference;
+  std::size_t before = liveHandleCount(HandleKind::kDirectory);
+  std::uint64_t state = 12345;
+  auto draw = [&state](std::uint64_t limit) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % limit;
+  };
+  for (int step = 0; step < 50000; ++step) {
+    // Addresses 16 bytes apart crowd the same homes; a few far ones spread out.
+    std::uint64_t raw = draw(8) == 0 ? (draw(1u << 30) << 12) : 0x7f0000000000ull + draw(3000) * 16;
+    const void* handle = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(raw));
+    if (draw(3) == 0) {
+      EXPECT_EQ(forgetHandle(HandleKind::kDirectory, handle), reference.erase(handle) == 1);
+    } else {
+      noteHandle(HandleKind::kDirectory, handle);
+      reference.insert(handle);
+    }
+    if (step % 997 == 0) {
+      ASSERT_EQ(liveHandleCount(HandleKind::kDirectory), before + reference.size());
+      for (const void* live : reference) ASSERT_TRUE(isLiveHandle(HandleKind::kDirectory, live));
+    }
+  }
+  for (std::uint64_t i = 0; i < 3000; ++i) {
+    const void* handle = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x7f0000000000ull + i * 16));
+    EXPECT_EQ(isLiveHandle(HandleKind::kDirectory, handle), reference.count(handle) == 1);
+  }
+  for (const void* handle : reference) EXPECT_TRUE(forgetHandle(HandleKind::kDirectory, handle));
+  EXPECT_EQ(liveHandleCount(HandleKind::kDirectory), before);
+}
+
 // Each way of getting a block, then free, then every use that gives a block back.
 TEST(HandleRegistry, AFreedBlockIsNeverGivenBackAgain) {
   const std::vector<std::pair<const char*, std::function<CellRef()>>> allocations = {
@@ -86,11 +120,13 @@ TEST(HandleRegistry, AFreedBlockIsNeverGivenBackAgain) {
   }
 }
 
-// realloc hands out a new block and takes the old one; a size of 0 gives the block back.
+// realloc hands out a new block and takes the old one; a size of 0 gives the block back. (The
+// blocks stay small: the memory of a large one goes back to the system when it is freed, and an
+// address there then faults as a wild one, with that report.)
 TEST(HandleRegistry, ReallocMovesTheBlockAndZeroGivesItBack) {
   std::size_t before = liveHandleCount(HandleKind::kBlock);
   CellRef first = call("malloc", {number(8)});
-  CellRef moved = call("realloc", {first, number(1 << 20)});
+  CellRef moved = call("realloc", {first, number(4000)});
   ASSERT_NE(valueOf(moved), 0);
   EXPECT_EQ(liveHandleCount(HandleKind::kBlock), before + 1);
   if (valueOf(moved) != valueOf(first)) expectNotLive("free", {first}, "block");

@@ -221,7 +221,7 @@ The block the program gave the builtin is not live: it was never allocated, or i
 === the block realloc moved from is no longer live, the one it gave is
 --- program
 main,
-main\args\p{calloc 4 4}q{realloc p 100000}r{realloc q 0}x{free r}x{puts [resized and given back]}free q
+main\args\p{calloc 4 4}q{realloc p 10000}r{realloc q 0}x{free r}x{puts [resized and given back]}free q
 --- end
 --- status
 128
