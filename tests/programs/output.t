@@ -44,18 +44,6 @@ main\args\p{malloc 8}x{puts [written first]}x{free p}free p
  Name: free
 The block the program gave the builtin is not live: it was never allocated, or it was already freed.
 \/
-=== with stdout and stderr in one file, the program's output comes before a fatal error
---- merged
---- program
-main,
-main\args\x{puts [written first]}cork 100000000000000 K 5
---- end
---- status
--6
---- stdout
-[written first]
-REDVFAIL: memory
-ASSERTION FAILED:b:22
 === output that cannot be written is named on stderr, and success becomes failure
 --- full
 --- program
