@@ -13,7 +13,9 @@
 // and ".." included, in the system's order.
 //
 // The path and the handle are program addresses: reading and writing them is guarded, so a wild
-// one ends the run with a "Fault" report.
+// one ends the run with a "Fault" report. The handles opendir hands out are noted as open
+// (builtins/handle_registry.h) until closedir; readdir and closedir of any other address (a handle
+// closed before, a block the program made itself) are a "Fault" too.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "builtins/c_layouts.h"
 #include "builtins/convention.h"
 #include "builtins/fault_guard.h"
+#include "builtins/handle_registry.h"
 
 namespace vorn::builtins {
 
@@ -151,6 +154,7 @@ CellRef dirOpendir(CellRef node) {
   auto* state = new ReaderState;
   state->directory = directory;
   setState("opendir", handle, state);
+  noteHandle(HandleKind::kDirectory, handle);
   return addressResult(handle);
 }
 
@@ -159,6 +163,7 @@ CellRef dirReaddir(CellRef node) {
   std::int64_t address = 0;
   if (!readInteger(args[0], address)) return wrongType();
   char* handle = asAddress(address);
+  if (handle != nullptr) requireLive("readdir", HandleKind::kDirectory, handle);
   ReaderState* state = handle != nullptr ? stateOf("readdir", handle) : nullptr;
   if (state == nullptr) {
     errno = EBADF;
@@ -184,6 +189,7 @@ CellRef dirClosedir(CellRef node) {
     errno = EBADF;
     return signedResult(-1);
   }
+  if (!forgetHandle(HandleKind::kDirectory, handle)) notLiveFault("closedir", HandleKind::kDirectory, handle);
   ReaderState* state = stateOf("closedir", handle);
   int result = -1;
   if (state == nullptr) {

@@ -19,9 +19,15 @@
 
 namespace vorn::builtins {
 
-// Thrown when a guarded access faulted; `builtin` names the builtin whose access it was.
+// The explanation of a fault at an address that cannot be read or written.
+inline constexpr const char* kUnreadableAddress =
+    "The builtin could not read or write memory at an address the program gave it.";
+
+// Thrown when a guarded access faulted, or a builtin was given a block, stream or directory handle
+// that is not live (builtins/handle_registry.h); `builtin` names the builtin, `message` says why.
 struct MemoryFault {
   const char* builtin;
+  const char* message = kUnreadableAddress;
 };
 
 namespace fault_guard {
@@ -93,8 +99,9 @@ void guardedPut(const char* builtin, std::int64_t address, T value) {
 void probeString(const char* builtin, const char* s);
 // Reads (and, when `writable`, writes back unchanged) one byte in every page of the n bytes at p.
 void probeBytes(const char* builtin, const void* p, std::size_t n, bool writable);
-// Reads the size word the allocator keeps just before a block it handed out (nothing for null),
-// before the block goes back to the allocator.
+// Reads the word where the allocator keeps a block's size, just before it (nothing for null): it
+// tells an address that is no live block but can be read (a block freed before, an address inside
+// one) from a wild one, which faults here.
 void probeHeapBlock(const char* builtin, const void* block);
 
 }  // namespace vorn::builtins

@@ -17,6 +17,11 @@
 // flushes every stream; the process exit flushes without waiting on any lock. So the report path
 // never waits on the lock left behind, and the stream's buffer pointers are still whole: the
 // library moves them only after it has copied.
+//
+// The streams fopen, fdopen and tmpfile hand out are noted as open (builtins/handle_registry.h)
+// until fclose. Every binding that takes a stream accepts only an open one or a standard stream:
+// any other address (a stream closed before, a block that merely looks like a FILE) is a "Fault"
+// before the library sees it, since the library would use freed memory or free it twice.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -31,6 +36,7 @@
 
 #include "builtins/convention.h"
 #include "builtins/fault_guard.h"
+#include "builtins/handle_registry.h"
 #include "cells/integer.h"
 #include "cells/text.h"
 
@@ -69,6 +75,12 @@ std::optional<std::size_t> totalBytes(std::size_t size, std::size_t count) {
   return size * count;
 }
 
+// A stream from the library, noted as open, as its address.
+CellRef opened(std::FILE* stream) {
+  noteHandle(HandleKind::kStream, stream);
+  return addressResult(stream);
+}
+
 // ---- Shapes shared by several bindings -------------------------------------------------------
 
 // One integer stream argument and a signed integer result.
@@ -79,6 +91,7 @@ CellRef streamToInteger(const CellRef& node, const char* name, Call call) {
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(signedResult(EOF));
   std::FILE* s = asStream(stream);
+  requireOpenStream(name, s);
   return signedResult(guardMemory(name, [s, call] { return call(s); }));
 }
 
@@ -90,6 +103,7 @@ CellRef streamToDone(const CellRef& node, const char* name, Call call) {
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(doneResult());
   std::FILE* s = asStream(stream);
+  requireOpenStream(name, s);
   guardMemory(name, [s, call] { call(s); });
   return doneResult();
 }
@@ -104,6 +118,7 @@ CellRef characterToStream(const CellRef& node, const char* name, Call call) {
   if (stream == 0) return refused(signedResult(EOF));
   int c = lowInt(character);
   std::FILE* s = asStream(stream);
+  requireOpenStream(name, s);
   return signedResult(guardMemory(name, [c, s, call] { return call(c, s); }));
 }
 
@@ -158,7 +173,7 @@ CellRef ioFopen(CellRef node) {
   if (path.get() == nullptr || mode.get() == nullptr) return refused(addressResult(nullptr));
   probeString("fopen", path.get());
   probeString("fopen", mode.get());
-  return addressResult(std::fopen(path.get(), mode.get()));
+  return opened(std::fopen(path.get(), mode.get()));
 }
 
 CellRef ioFdopen(CellRef node) {
@@ -169,11 +184,20 @@ CellRef ioFdopen(CellRef node) {
   if (!readAddressOrText(args[1], mode)) return wrongType();
   if (mode.get() == nullptr) return refused(addressResult(nullptr));
   probeString("fdopen", mode.get());
-  return addressResult(::fdopen(lowInt(descriptor), mode.get()));
+  return opened(::fdopen(lowInt(descriptor), mode.get()));
 }
 
+// The stream is gone after fclose even when closing it failed. A standard stream stays open for
+// the checks: the library keeps it in place, closed, and refuses further use itself.
 CellRef ioFclose(CellRef node) {
-  return streamToInteger(node, "fclose", [](std::FILE* s) { return std::fclose(s); });
+  Args args(node, 1);
+  std::int64_t stream = 0;
+  if (!readInteger(args[0], stream)) return wrongType();
+  if (stream == 0) return refused(signedResult(EOF));
+  std::FILE* s = asStream(stream);
+  requireOpenStream("fclose", s);
+  forgetHandle(HandleKind::kStream, s);
+  return signedResult(guardMemory("fclose", [s] { return std::fclose(s); }));
 }
 
 // fflush of the null stream is meaningful: it flushes every output stream.
@@ -182,10 +206,11 @@ CellRef ioFflush(CellRef node) {
   std::int64_t stream = 0;
   if (!readInteger(args[0], stream)) return wrongType();
   std::FILE* s = asStream(stream);
+  if (s != nullptr) requireOpenStream("fflush", s);
   return signedResult(guardMemory("fflush", [s] { return std::fflush(s); }));
 }
 
-CellRef ioTmpfile(CellRef) { return addressResult(std::tmpfile()); }
+CellRef ioTmpfile(CellRef) { return opened(std::tmpfile()); }
 
 CellRef ioTmpnam(CellRef node) {
   Args args(node, 1);
@@ -225,6 +250,7 @@ CellRef ioSetbuf(CellRef node) {
   if (stream == 0) return refused(doneResult());
   // A null buffer makes the stream unbuffered, as setbuf does.
   std::FILE* s = asStream(stream);
+  requireOpenStream("setbuf", s);
   char* room = asAddress(buffer);
   int mode = buffer == 0 ? _IONBF : _IOFBF;
   guardMemory("setbuf", [s, room, mode] { return std::setvbuf(s, room, mode, kSetbufSize); });
@@ -254,6 +280,7 @@ CellRef ioFgets(CellRef node) {
   char* room = asAddress(buffer);
   int limit = lowInt(size);
   std::FILE* s = asStream(stream);
+  requireOpenStream("fgets", s);
   return addressResult(guardMemory("fgets", [room, limit, s] { return std::fgets(room, limit, s); }));
 }
 
@@ -274,6 +301,7 @@ CellRef ioFread(CellRef node) {
   if (stream == 0 || !bytes || (buffer == 0 && *bytes != 0)) return refused(unsignedResult(0));
   char* room = asAddress(buffer);
   std::FILE* s = asStream(stream);
+  requireOpenStream("fread", s);
   return unsignedResult(guardMemory("fread", [room, itemSize, items, s] { return std::fread(room, itemSize, items, s); }));
 }
 
@@ -304,6 +332,7 @@ CellRef ioFputs(CellRef node) {
   if (text == 0 || stream == 0) return refused(signedResult(EOF));
   const char* line = asAddress(text);
   std::FILE* s = asStream(stream);
+  requireOpenStream("fputs", s);
   probeString("fputs", line);
   return signedResult(guardMemory("fputs", [line, s] { return std::fputs(line, s); }));
 }
@@ -337,6 +366,7 @@ CellRef ioFwrite(CellRef node) {
   if (stream == 0 || beyondData) return refused(signedResult(0));
   const char* from = data.get();
   std::FILE* s = asStream(stream);
+  requireOpenStream("fwrite", s);
   return signedResult(static_cast<std::int64_t>(
       guardMemory("fwrite", [from, itemSize, items, s] { return std::fwrite(from, itemSize, items, s); })));
 }
@@ -363,6 +393,7 @@ CellRef ioFseek(CellRef node) {
   if (stream == 0) return refused(signedResult(-1));
   long offset32 = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset));
   std::FILE* s = asStream(stream);
+  requireOpenStream("fseek", s);
   int whence = lowInt(origin);
   return signedResult(guardMemory("fseek", [s, offset32, whence] { return std::fseek(s, offset32, whence); }));
 }
@@ -384,6 +415,7 @@ CellRef ioFgetpos(CellRef node) {
   if (!readIntegers(args, stream, position)) return wrongType();
   if (stream == 0 || position == 0) return refused(signedResult(-1));
   std::FILE* s = asStream(stream);
+  requireOpenStream("fgetpos", s);
   char* slot = asAddress(position);
   return signedResult(guardMemory("fgetpos", [s, slot] {
     off_t offset = ::ftello(s);
@@ -400,6 +432,7 @@ CellRef ioFsetpos(CellRef node) {
   if (!readIntegers(args, stream, position)) return wrongType();
   if (stream == 0 || position == 0) return refused(signedResult(-1));
   std::FILE* s = asStream(stream);
+  requireOpenStream("fsetpos", s);
   const char* slot = asAddress(position);
   return signedResult(guardMemory("fsetpos", [s, slot] {
     auto stored = get<std::int64_t>(slot);

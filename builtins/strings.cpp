@@ -5,8 +5,10 @@
 // A string argument may be a blob (its payload), a text (its bytes, brackets included) or an
 // integer address; destinations are integer addresses only. Pointers come back as integers.
 // Every touch of the strings and blocks runs under guardMemory, so a wild address ends the run
-// with a "Fault" report. strdup, realloc and free only reach the allocator once the string or the
-// block's size word has been read under the guard: the allocator is never left half-way.
+// with a "Fault" report. strdup only reaches the allocator once the string has been read under the
+// guard, so the allocator is never left half-way. The blocks malloc, calloc, realloc and strdup
+// hand out are noted as live (builtins/handle_registry.h): free and realloc give back only a live
+// block, and any other address (a block freed before, an address inside a block) is a "Fault".
 //
 // Addresses found inside a blob or text (strchr, strrchr, strstr, strpbrk) point into the bytes
 // of an Atom. Such an Atom is kept alive for the rest of the process once an address into it has
@@ -22,6 +24,7 @@
 
 #include "builtins/convention.h"
 #include "builtins/fault_guard.h"
+#include "builtins/handle_registry.h"
 #include "cells/integer.h"
 #include "cells/text.h"
 
@@ -31,6 +34,12 @@ namespace {
 
 // Sizes and counts are passed as the 64-bit pattern of the integer.
 std::size_t byteCount(std::int64_t n) { return static_cast<std::size_t>(n); }
+
+// A block from the allocator, noted as live, as its address.
+CellRef allocated(void* block) {
+  noteHandle(HandleKind::kBlock, block);
+  return addressResult(block);
+}
 
 // ---- Atoms that outlive the call ------------------------------------------------------------
 
@@ -307,7 +316,7 @@ CellRef strStrdup(CellRef node) {
   PointerView s;
   if (!readAddressOrText(args[0], s)) return wrongType();
   probeString("strdup", s.get());
-  return addressResult(strdup(s.get()));
+  return allocated(strdup(s.get()));
 }
 
 // ---- Memory blocks and the heap -------------------------------------------------------------
@@ -363,29 +372,38 @@ CellRef strMalloc(CellRef node) {
   Args args(node, 1);
   std::int64_t size = 0;
   if (!readInteger(args[0], size)) return wrongType();
-  return addressResult(std::malloc(byteCount(size)));
+  return allocated(std::malloc(byteCount(size)));
 }
 
 CellRef strCalloc(CellRef node) {
   Args args(node, 2);
   std::int64_t count = 0, size = 0;
   if (!readInteger(args[0], count) || !readInteger(args[1], size)) return wrongType();
-  return addressResult(std::calloc(byteCount(count), byteCount(size)));
+  return allocated(std::calloc(byteCount(count), byteCount(size)));
 }
 
+// realloc of 0 is malloc. A block that moved, or that a size of 0 gave back (the allocator then
+// returns null), is no longer live; one the allocator could not grow stays live as it was.
 CellRef strRealloc(CellRef node) {
   Args args(node, 2);
   std::int64_t block = 0, size = 0;
   if (!readInteger(args[0], block) || !readInteger(args[1], size)) return wrongType();
-  probeHeapBlock("realloc", asAddress(block));
-  return addressResult(std::realloc(asAddress(block), byteCount(size)));
+  void* old = asAddress(block);
+  if (old != nullptr) requireLive("realloc", HandleKind::kBlock, old);
+  std::size_t bytes = byteCount(size);
+  void* resized = std::realloc(old, bytes);
+  // The old block is forgotten by its address as the program gave it: the pointer itself may not
+  // be used once realloc has taken it.
+  if (resized != nullptr || bytes == 0) forgetHandle(HandleKind::kBlock, asAddress(block));
+  return allocated(resized);
 }
 
-// free tests nothing: its argument is taken as an integer.
+// free tests nothing: its argument is taken as an integer, and 0 does nothing.
 CellRef strFree(CellRef node) {
   Args args(node, 1);
   char* block = asAddress(readUncheckedInteger(args[0]));
-  probeHeapBlock("free", block);
+  if (block == nullptr) return doneResult();
+  if (!forgetHandle(HandleKind::kBlock, block)) notLiveFault("free", HandleKind::kBlock, block);
   std::free(block);
   return doneResult();
 }

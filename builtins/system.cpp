@@ -21,6 +21,7 @@
 #include "builtins/convention.h"
 #include "builtins/fault_guard.h"
 #include "support/assert.h"
+#include "support/output_flush.h"
 
 namespace vorn::builtins {
 
@@ -80,11 +81,20 @@ CellRef fromTimeSlot(const CellRef& node, const char* builtin, std::tm* (*conver
 }
 
 // Output that is still buffered in any C stream is written before the process may end, so a
-// program's last lines are not lost.
-void flushAllStreams() { std::fflush(nullptr); }
+// program's last lines are not lost; a standard stream that cannot be written is named when the
+// process ends.
+void flushAllStreams() {
+  support::flushOutput(stdout);
+  support::flushOutput(stderr);
+  std::fflush(nullptr);
+}
 
 // The line the assert builtin names in its report.
 constexpr int kAssertLine = 242;
+
+// The status of a reported failure, which exit gives when the program's output could not be
+// written and the program asked for success.
+constexpr int kFailureStatus = 128;
 
 }  // namespace
 
@@ -182,13 +192,13 @@ CellRef sysAbort(CellRef) {
 }
 
 // exit status: ends the process with the low 32 bits of the status, after every C stream is
-// flushed (std::exit closes them all). A status that is not an integer gives Z.
+// flushed (std::exit closes them all); output that could not be written is named on stderr and
+// turns a status of success into 128. A status that is not an integer gives Z.
 CellRef sysExit(CellRef node) {
   Args args(node, 1);
   std::int64_t status = 0;
   if (!readInteger(args[0], status)) return wrongType();
-  flushAllStreams();
-  std::exit(static_cast<int>(status));
+  std::exit(support::finishOutput(static_cast<int>(status), kFailureStatus));
 }
 
 // The command shares the process's output, so what the program wrote before comes first.

@@ -18,6 +18,7 @@
 #include "driver/version.h"
 #include "session/interactive.h"
 #include "support/interrupt.h"
+#include "support/output_flush.h"
 
 namespace vorn::driver {
 
@@ -42,7 +43,7 @@ void armInterrupt() {
 
 void writeOut(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  support::flushOutput(stdout);  // a failure is named when the session ends
 }
 
 // The reports of a line point into the line itself first, then into the program file.
@@ -96,12 +97,12 @@ int runConsole(const std::optional<ProgramSource>& program, bool explain) {
         writeReport(outcome.report, sourcesFor(line, number, program), explain);
         break;
       case LineOutcome::Kind::kInterrupted:
-        std::fflush(stdout);
+        support::flushOutput(stdout);
         std::fputs("Interrupted.\n", stderr);
         break;
     }
   }
-  std::fflush(stdout);
+  support::flushOutput(stdout);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/assert.h"
 #include "support/config.h"
+#include "support/output_flush.h"
 #include "driver/entry.h"
 #include "driver/large_stack.h"
 #include "eval/reducer.h"
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
     // On the interpreter's own thread: a builtin that faulted inside a stdio call (a wild buffer
     // given to fwrite, say) leaves that stream's lock held by this thread. The lock is recursive,
     // so flushing here goes through, where another thread would wait for it for ever. The exit
-    // that follows flushes again without waiting on any stream's lock.
-    std::fflush(nullptr);
-    return status;
+    // that follows flushes again without waiting on any stream's lock. Output that could not be
+    // written is named on stderr and turns a status of success into failure.
+    return vorn::support::finishOutput(status, vorn::driver::kFailureStatus);
   });
 }

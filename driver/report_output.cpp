@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/terminal.h"
+#include "support/output_flush.h"
 
 namespace vorn::driver {
 
@@ -15,8 +16,9 @@ bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void writeReport(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
                  bool explain) {
-  // What the program wrote before it failed comes out before the report, not after it.
-  std::fflush(stdout);
+  // What the program wrote before it failed comes out before the report, not after it; a flush
+  // that fails is named when the process ends.
+  support::flushOutput(stdout);
   std::string text = "\033[m" + displayForm(support::formatReport(report));
   if (explain) text += displayForm(sourceExcerpt(report, sources));
   std::fwrite(text.data(), 1, text.size(), stderr);

@@ -1,14 +1,18 @@
 // Fuzz target: whole runs. The input is a program file; it is loaded, checked and evaluated
 // within the run budget, every builtin call paying for its work first (fuzz/work_guard.h). Only
-// the Prelude and the language's own primitives do anything here: every builtin that reaches
-// into the C library or into raw memory (and leak, copy and load, which can read any address)
-// answers Z, so a run cannot touch the machine outside its Cells.
+// the Prelude and the language's own primitives do anything here, and the builtins that hand out
+// and take back heap blocks, temporary streams and directory handles, so that every misuse of
+// those (fuzz/run.dict lists them) meets the checks of builtins/handle_registry.h. Every other
+// builtin that reaches into the C library or into raw memory (and leak, copy and load, which can
+// read any address) answers Z, so a run cannot touch the machine outside its Cells and the
+// blocks, streams and handles it was given; what it leaves live is given back when it ends.
 #include <array>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "builtins/convention.h"
+#include "builtins/handle_registry.h"
 #include "builtins/table.h"
 #include "cells/integer.h"
 #include "support/config.h"
@@ -19,10 +23,17 @@
 #include "fuzz/harness.h"
 #include "fuzz/work_guard.h"
 
+namespace vorn::builtins {
+#define VORN_BUILTIN(name, arity, entry, family) CellRef entry(CellRef node);
+#include "builtins/builtin_list.h"
+#undef VORN_BUILTIN
+}  // namespace vorn::builtins
+
 namespace {
 
 using vorn::cells::CellRef;
 using vorn::fuzz::Cost;
+namespace builtins = vorn::builtins;
 
 constexpr std::uint64_t kSteps = 20000;
 constexpr std::int64_t kCellBytes = std::int64_t{4} << 20;
@@ -55,6 +66,84 @@ const std::map<std::string, Cost, std::less<>>& allowedBuiltins() {
 
 CellRef refused(CellRef) { return vorn::builtins::wrongType(); }
 
+// ---- Blocks, temporary streams and directory handles ------------------------------------------
+
+// Blocks stay small, so that no run reaches the memory limit through one call.
+constexpr std::int64_t kLargestBlock = std::int64_t{1} << 16;
+
+// Whether the node's argument at `index` is an integer from 0 to kLargestBlock.
+bool smallSize(const CellRef& node, int arity, int index) {
+  std::int64_t size = 0;
+  return builtins::readInteger(builtins::Args(node, arity)[index], size) && size >= 0 && size <= kLargestBlock;
+}
+
+// A run holds at most this many blocks and streams at once; beyond, allocating answers Z.
+constexpr std::size_t kMostLive = 64;
+
+bool roomFor(builtins::HandleKind kind) { return builtins::liveHandleCount(kind) < kMostLive; }
+
+CellRef runMalloc(CellRef node) {
+  if (!smallSize(node, 1, 0) || !roomFor(builtins::HandleKind::kBlock)) return builtins::wrongType();
+  return builtins::strMalloc(std::move(node));
+}
+CellRef runCalloc(CellRef node) {
+  if (!smallSize(node, 2, 0) || !smallSize(node, 2, 1) || !roomFor(builtins::HandleKind::kBlock)) {
+    return builtins::wrongType();
+  }
+  return builtins::strCalloc(std::move(node));
+}
+CellRef runTmpfile(CellRef node) {
+  if (!roomFor(builtins::HandleKind::kStream)) return builtins::wrongType();
+  return builtins::ioTmpfile(std::move(node));
+}
+CellRef runOpendir(CellRef node) {
+  if (!roomFor(builtins::HandleKind::kDirectory)) return builtins::wrongType();
+  return builtins::dirOpendir(std::move(node));
+}
+CellRef runRealloc(CellRef node) {
+  if (!smallSize(node, 2, 1)) return builtins::wrongType();
+  return builtins::strRealloc(std::move(node));
+}
+// Only a text or a blob is duplicated: an integer would be read as an address.
+CellRef runStrdup(CellRef node) {
+  char kind = vorn::cells::valueKind(builtins::Args(node, 1)[0]);
+  if (kind != 'u' && kind != 'a') return builtins::wrongType();
+  vorn::fuzz::payFor(Cost::Linear, node, 1);
+  if (!roomFor(builtins::HandleKind::kBlock)) return builtins::wrongType();
+  return builtins::strStrdup(std::move(node));
+}
+
+// The handle builtins a run may call, each as its own entry or through a check of its own. Those
+// that take a stream or handle accept any integer: one that is not live is a Fault.
+const std::map<std::string, vorn::program::BuiltinEntry, std::less<>>& handleBuiltins() {
+  static const std::map<std::string, vorn::program::BuiltinEntry, std::less<>> entries = {
+      {"malloc", runMalloc},           {"calloc", runCalloc},           {"realloc", runRealloc},
+      {"strdup", runStrdup},           {"free", builtins::strFree},     {"tmpfile", runTmpfile},
+      {"fclose", builtins::ioFclose},  {"fflush", builtins::ioFflush},  {"feof", builtins::ioFeof},
+      {"ferror", builtins::ioFerror},  {"fputc", builtins::ioFputc},    {"fgetc", builtins::ioFgetc},
+      {"opendir", runOpendir},         {"readdir", builtins::dirReaddir},
+      {"closedir", builtins::dirClosedir},
+  };
+  return entries;
+}
+
+CellRef atAddress(const void* handle) {
+  return vorn::cells::makeInteger(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(handle)));
+}
+
+// Gives back every block, stream and directory handle the run left live, however it ended.
+struct HandlesForOneRun {
+  ~HandlesForOneRun() {
+    using builtins::HandleKind;
+    for (const void* block : builtins::liveHandles(HandleKind::kBlock))
+      builtins::strFree(vorn::cells::makePair(CellRef("free"), atAddress(block)));
+    for (const void* stream : builtins::liveHandles(HandleKind::kStream))
+      builtins::ioFclose(vorn::cells::makePair(CellRef("fclose"), atAddress(stream)));
+    for (const void* handle : builtins::liveHandles(HandleKind::kDirectory))
+      builtins::dirClosedir(vorn::cells::makePair(CellRef("closedir"), atAddress(handle)));
+  }
+};
+
 // Each allowed builtin's entry is replaced by a guard that pays for the call, then calls it.
 // Entries are plain function pointers, so every guard is its own function, found by index.
 struct Guarded {
@@ -82,6 +171,10 @@ constexpr std::array<vorn::program::BuiltinEntry, kMaxGuarded> kGuardEntries =
 void restrictBuiltins() {
   std::size_t index = 0;
   for (auto& [name, builtin] : vorn::program::tables().builtins()) {
+    if (auto handle = handleBuiltins().find(name); handle != handleBuiltins().end()) {
+      builtin.entry = handle->second;
+      continue;
+    }
     auto allowed = allowedBuiltins().find(name);
     if (allowed == allowedBuiltins().end()) {
       // Its shortcuts too: compiled code would call them without the entry.
@@ -112,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorn::support::budgetCellBytes = vorn::support::liveCellBytes + kCellBytes;
   char* noArguments[] = {nullptr};
   vorn::session::RunOutcome outcome;
+  HandlesForOneRun handles;
   WorkForOneRun work;
   try {
     outcome = vorn::session::runProgram(noArguments);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/fault_guard.h"
 #include "cells/text.h"
 #include "check/checker.h"
 #include "front/printer.h"
@@ -70,6 +71,10 @@ LineOutcome evaluateEntry(CellRef entry) {
     restoreUnfinishedMemos();
     outcome.kind = Kind::kInterrupted;
     return outcome;
+  } catch (const builtins::MemoryFault& fault) {
+    // A builtin given a wild address or a handle that is not live: reported, and the session goes on.
+    restoreUnfinishedMemos();
+    return reportOutcome(support::makeReport("Fault", fault.message, fault.builtin));
   }
   restoreUnfinishedMemos();
   if (isCycle(result)) {

@@ -34,10 +34,10 @@ bool isCycle(const CellRef& result) { return !cells::isPair(result) && cells::fi
 
 RunOutcome failed(ErrorReport report) { return RunOutcome{std::move(report), CellRef()}; }
 
-// A builtin was given an address it could not read or write; the run ends there.
-ErrorReport faultReport(const char* builtin) {
-  return support::makeReport(
-      "Fault", "The builtin could not read or write memory at an address the program gave it.", builtin);
+// A builtin was given an address it could not read or write, or a handle that is not live; the
+// run ends there.
+ErrorReport faultReport(const builtins::MemoryFault& fault) {
+  return support::makeReport("Fault", fault.message, fault.builtin);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ RunOutcome runProgram(char** argv) {
   try {
     result = eval::evaluate(cells::makePair(entryExpression(), std::move(argument)));
   } catch (const builtins::MemoryFault& fault) {
-    return failed(faultReport(fault.builtin));
+    return failed(faultReport(fault));
   }
   if (isCycle(result)) {
     std::string name(cells::atomBytes(result).substr(1));

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "builtins/fault_guard.h"
 #include "builtins/table.h"
 #include "cells/cell.h"
 #include "cells/integer.h"
@@ -198,16 +199,43 @@ TEST(Directories, ClosedirOfNullIsABadDescriptor) {
   EXPECT_EQ(errno, EBADF);
 }
 
-// A handle whose state pointer the program has cleared is refused by readdir and closedir, and
-// closedir still frees the block.
+// An open handle whose state pointer the program has cleared is refused by readdir, which reads
+// nothing; closedir of it gives -1 and still frees the block.
 TEST(Directories, AHandleWithoutStateIsRefused) {
-  auto* handle = static_cast<char*>(std::calloc(1, 304));
+  CellRef opened = dirOpendir(apply("opendir", {address(".")}));
+  auto* handle = reinterpret_cast<char*>(static_cast<std::intptr_t>(valueOf(opened)));
+  ASSERT_NE(handle, nullptr);
+  void* state = nullptr;
+  std::memcpy(&state, handle + 296, sizeof state);
+  std::memset(handle + 296, 0, sizeof state);
   errno = 0;
   EXPECT_EQ(valueOf(dirReaddir(apply("readdir", {address(handle)}))), 0);
   EXPECT_EQ(errno, EBADF);
-  errno = 0;
-  EXPECT_EQ(valueOf(dirClosedir(apply("closedir", {address(handle)}))), -1);
-  EXPECT_EQ(errno, EBADF);
+  std::memcpy(handle + 296, &state, sizeof state);
+  EXPECT_EQ(valueOf(dirClosedir(apply("closedir", {address(handle)}))), 0);
+}
+
+// Only a handle opendir gave and closedir has not taken is open: a block the program made itself,
+// or a handle closed before, is a fault naming the builtin, and nothing is freed twice.
+TEST(Directories, AHandleNotOpenIsAFault) {
+  auto* made = static_cast<char*>(std::calloc(1, 304));
+  CellRef opened = dirOpendir(apply("opendir", {address(".")}));
+  ASSERT_NE(valueOf(opened), 0);
+  EXPECT_EQ(valueOf(dirClosedir(apply("closedir", {opened}))), 0);
+  for (const CellRef& handle : {address(made), opened}) {
+    for (const char* name : {"readdir", "closedir"}) {
+      SCOPED_TRACE(name);
+      Entry entry = builtinTable().at(name).entry;
+      try {
+        entry(apply(name, {handle}));
+        ADD_FAILURE() << "no fault";
+      } catch (const MemoryFault& fault) {
+        EXPECT_STREQ(fault.builtin, name);
+        EXPECT_NE(std::string(fault.message).find("directory handle"), std::string::npos);
+      }
+    }
+  }
+  std::free(made);
 }
 
 TEST(Directories, WrongKindsAndTheRecordSize) {

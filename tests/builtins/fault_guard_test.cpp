@@ -37,6 +37,7 @@ CellRef ioFwrite(CellRef node);
 CellRef ioFgets(CellRef node);
 CellRef ioFclose(CellRef node);
 CellRef ioFopen(CellRef node);
+CellRef ioTmpfile(CellRef node);
 CellRef ioPerror(CellRef node);
 CellRef sockInetPton(CellRef node);
 CellRef sockGetaddrinfo(CellRef node);
@@ -68,6 +69,13 @@ CellRef apply(std::initializer_list<CellRef> arguments) {
   return node;
 }
 
+// A scratch stream opened by the builtin, so that the stream bindings take it as open.
+std::FILE* openScratch() {
+  CellRef opened = ioTmpfile(CellRef("tmpfile"));
+  return reinterpret_cast<std::FILE*>(static_cast<std::intptr_t>(cells::integerToInt64(opened)));
+}
+void closeScratch(std::FILE* stream) { ioFclose(apply({address(stream)})); }
+
 // The name carried by the MemoryFault the call throws, or "" when it returns.
 std::string faultOf(const std::function<void()>& call) {
   try {
@@ -98,10 +106,10 @@ TEST(FaultGuard, EveryFaultInARowIsCaught) {
 // Every family that takes addresses, each given one wild address; the other arguments are valid.
 TEST(FaultGuard, EachBuiltinNamesItselfForAWildAddress) {
   char buffer[64] = "some text";
-  std::FILE* scratch = std::tmpfile();
+  std::FILE* scratch = openScratch();
   ASSERT_NE(scratch, nullptr);
   // fgets writes only when there is a line to read.
-  std::FILE* filled = std::tmpfile();
+  std::FILE* filled = openScratch();
   ASSERT_NE(filled, nullptr);
   std::fputs("a line\n", filled);
   std::rewind(filled);
@@ -153,8 +161,8 @@ TEST(FaultGuard, EachBuiltinNamesItselfForAWildAddress) {
     // The node the entry was handed went on the way out: only this test holds the argument now.
     EXPECT_EQ(cells::refCount(lastArgument.get()), 1u);
   }
-  std::fclose(scratch);
-  std::fclose(filled);
+  closeScratch(scratch);
+  closeScratch(filled);
 }
 
 // Address 0 is what every failing address-returning call gives, so it is the wild address
@@ -173,7 +181,7 @@ TEST(FaultGuard, TheNullAddressIsAFaultToo) {
 // fwrite from a wild buffer faults while it holds the stream's lock. That lock is recursive and
 // this thread's, so the stream goes on working from here, and its buffer lost nothing.
 TEST(FaultGuard, AStreamAFaultStruckInGoesOnWorkingOnTheSameThread) {
-  std::FILE* stream = std::tmpfile();
+  std::FILE* stream = openScratch();
   ASSERT_NE(stream, nullptr);
   auto write = [stream](CellRef data, std::int64_t count) {
     return ioFwrite(apply({std::move(data), number(1), number(count), address(stream)}));
@@ -185,7 +193,7 @@ TEST(FaultGuard, AStreamAFaultStruckInGoesOnWorkingOnTheSameThread) {
   char back[8] = {};
   EXPECT_EQ(std::fread(back, 1, sizeof back, stream), 4u);
   EXPECT_EQ(std::string(back, 4), "abcd");
-  std::fclose(stream);
+  closeScratch(stream);
 }
 
 // The sanitizer build has a fault handler of its own, which the guard hands unguarded faults to:

@@ -336,12 +336,12 @@ TEST(StreamsBindings, WritesDoNotReadPastAnAtom) {
   EXPECT_EQ(valueOf(ioWrite(apply("write", {number(ends[1]), blob("ab"), number(4)}))), -1);
   // Counts above INT_MAX are refused too.
   EXPECT_EQ(valueOf(ioWrite(apply("write", {number(ends[1]), number(0), number(std::int64_t{1} << 31)}))), -1);
-  std::FILE* stream = ::fdopen(ends[1], "w");
+  auto* stream = pointerOf<std::FILE>(ioFdopen(apply("fdopen", {number(ends[1]), blob("w")})));
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(valueOf(ioFwrite(apply("fwrite", {blob("abcd"), number(2), number(3), address(stream)}))), 0);
   // The NUL after the Atom's bytes may be written.
   EXPECT_EQ(valueOf(ioFwrite(apply("fwrite", {CellRef("[ab]"), number(5), number(1), address(stream)}))), 1);
-  std::fclose(stream);
+  ioFclose(apply("fclose", {address(stream)}));
   char buffer[16] = {};
   EXPECT_EQ(::read(ends[0], buffer, sizeof buffer), 5);
   EXPECT_EQ(std::string(buffer, 5), std::string("[ab]\0", 5));

@@ -17,6 +17,10 @@ each opened by a line "--- section":
             the program path and the args (escapes as below); the program is still written
             to program.vn
   bare      (no content) run vorn with no arguments at all
+  merged    (no content) stderr goes to the same file as stdout, so the order of the two shows;
+            the expected bytes of both are in stdout, and stderr is expected empty
+  full      (no content) stdout is /dev/full, where every write fails for want of space; stdout
+            is then expected empty
   setup     a shell command run in the case's scratch folder before vorn (optional)
 
 A section's content is every line between its marker and the next marker; a section whose
@@ -100,9 +104,20 @@ def run_case(binary, case):
         else:
             command = [binary.encode()] + options + [target] + [a.encode() for a in args]
         command = RUNNER + command
+        streams = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
+        if "merged" in s:
+            streams["stderr"] = subprocess.STDOUT
         try:
-            done = subprocess.run(command, input=s.get("stdin", b""),
-                                  capture_output=True, cwd=scratch, env=env, timeout=TIMEOUT)
+            if "full" in s:
+                with open("/dev/full", "wb") as full:
+                    done = subprocess.run(command, input=s.get("stdin", b""), stdout=full,
+                                          stderr=subprocess.PIPE, cwd=scratch, env=env, timeout=TIMEOUT)
+                done.stdout = b""
+            else:
+                done = subprocess.run(command, input=s.get("stdin", b""), cwd=scratch, env=env,
+                                      timeout=TIMEOUT, **streams)
+                if "merged" in s:
+                    done.stderr = b""
         except subprocess.TimeoutExpired:
             return ["timed out after %gs" % TIMEOUT]
     problems = []

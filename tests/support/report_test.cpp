@@ -120,6 +120,71 @@ TEST_F(LogFile, AFileOfAnotherUserIsLeftAlone) {
   EXPECT_EQ(contents(path_), "theirs\n");
 }
 
+// A log that has grown to the limit is renamed with ".1" added before the next line, which starts
+// a new file; the next rotation replaces the previous ".1". Below the limit nothing moves.
+TEST_F(LogFile, AFullLogIsRotatedToDotOne) {
+  std::string rotated = path_ + ".1";
+  std::string almost(static_cast<std::size_t>(kLogLimit) - 1, 'a');
+  write(path_, almost);
+  appendLog("b\n");
+  EXPECT_FALSE(std::filesystem::exists(rotated));
+  EXPECT_EQ(contents(path_), almost + "b\n");
+
+  appendLog("first of the new log\n");
+  EXPECT_EQ(contents(rotated), almost + "b\n");
+  EXPECT_EQ(contents(path_), "first of the new log\n");
+  struct stat status {};
+  ASSERT_EQ(::stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  write(path_, std::string(static_cast<std::size_t>(kLogLimit), 'c'));
+  appendLog("second new log\n");
+  EXPECT_EQ(contents(rotated), std::string(static_cast<std::size_t>(kLogLimit), 'c'));
+  EXPECT_EQ(contents(path_), "second new log\n");
+}
+
+// A symbolic link planted at the rotated name is replaced itself: the file it names is untouched.
+TEST_F(LogFile, RotationFollowsNoLinkAtTheRotatedName) {
+  std::string victim = folder_ + "/victim";
+  std::string rotated = path_ + ".1";
+  write(victim, "precious\n");
+  ASSERT_EQ(::symlink(victim.c_str(), rotated.c_str()), 0);
+  std::string full(static_cast<std::size_t>(kLogLimit), 'a');
+  write(path_, full);
+  appendLog("new\n");
+  EXPECT_EQ(contents(victim), "precious\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(rotated));
+  EXPECT_EQ(contents(rotated), full);
+  EXPECT_EQ(contents(path_), "new\n");
+}
+
+// Only the log itself is ever renamed: a large file reached through a second name, a link or a
+// file of another user at the log's path stays where it is.
+TEST_F(LogFile, OnlyTheUsersOwnLogIsRotated) {
+  std::string victim = folder_ + "/victim";
+  std::string rotated = path_ + ".1";
+  std::string full(static_cast<std::size_t>(kLogLimit), 'v');
+  write(victim, full);
+  ASSERT_EQ(::link(victim.c_str(), path_.c_str()), 0);
+  appendLog("planted\n");
+  EXPECT_FALSE(std::filesystem::exists(rotated));
+  EXPECT_EQ(contents(path_), full);
+
+  std::filesystem::remove(path_);
+  ASSERT_EQ(::symlink(victim.c_str(), path_.c_str()), 0);
+  appendLog("planted\n");
+  EXPECT_FALSE(std::filesystem::exists(rotated));
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(contents(victim), full);
+
+  std::filesystem::remove(path_);
+  write(path_, full);
+  if (::chown(path_.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give the file to another user";
+  appendLog("planted\n");
+  EXPECT_FALSE(std::filesystem::exists(rotated));
+  EXPECT_EQ(contents(path_), full);
+}
+
 TEST(ReportDeath, FatalPrintsItsWordThenAsserts) {
   EXPECT_DEATH(fatal("nopqchar"), "ASSERTION FAILED:b:");
 }
