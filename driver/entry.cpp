@@ -3,6 +3,8 @@
 // behaves exactly as it always has; the options only add.
 #include "driver/entry.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,6 +29,7 @@ constexpr std::string_view kHelp =
     "       vorn [option ...] - [arg ...]\n"
     "       vorn [option ...] -e text [arg ...]\n"
     "       vorn -i [file]\n"
+    "       vorn                (on a terminal: an interactive session)\n"
     "\n"
     "Runs a program written in the vorn language: loads and checks it, evaluates its entry\n"
     "applied to the address of the arguments, and exits with the integer it returns.\n"
@@ -40,7 +43,8 @@ constexpr std::string_view kHelp =
     "  --explain   after a report, show the source line it points at (always done when\n"
     "              stderr is a terminal)\n"
     "  -i [file]   interactive session on the file's definitions: a line starting with\n"
-    "              name\\ defines, any other line is evaluated and its value printed;\n"
+    "              name\\ defines (again, replacing your earlier definition), any other\n"
+    "              line is evaluated and its value printed; :help lists the commands,\n"
     "              :quit or end of input ends it, Ctrl-C interrupts an evaluation\n"
     "  --help      print this text\n"
     "  --version   print the version\n"
@@ -92,6 +96,9 @@ int vornMain(int argc, char** argv) {
       writeText(stdout, "vorn " + std::string(kVersion) + "\n");
       return 0;
     case Action::kUsage:
+      // `vorn` alone, typed at a terminal, opens a session as python3 and lua do; from a script
+      // it is the usage report it always was.
+      if (argc == 1 && isatty(STDIN_FILENO) == 1) return runConsole(std::nullopt, explain);
       return printUsage(line);
     default:
       break;

@@ -34,13 +34,13 @@ bool isCycle(const CellRef& result) { return !cells::isPair(result) && cells::fi
 
 RunOutcome failed(ErrorReport report) { return RunOutcome{std::move(report), CellRef()}; }
 
+}  // namespace
+
 // A builtin was given an address it could not read or write; the run ends there.
 ErrorReport faultReport(const char* builtin) {
   return support::makeReport(
       "Fault", "The builtin could not read or write memory at an address the program gave it.", builtin);
 }
-
-}  // namespace
 
 RunOutcome runProgram(char** argv) {
   ErrorReport checked = check::checkProgram();

@@ -28,6 +28,9 @@ RunOutcome runText(std::string_view text, char** argv);
 // of the same text would give before its evaluation starts ("Empty" when it would run).
 support::ErrorReport checkText(std::string_view text);
 
+// The "Fault" report of a builtin that was given an address it could not read or write.
+support::ErrorReport faultReport(const char* builtin);
+
 // The text itself when at most 56 bytes, else its first 53 bytes and "...".
 std::string clipText(std::string_view text);
 
