@@ -6,6 +6,8 @@
 // text as byte codes and every real as "()".
 #include "session/interactive.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 #include <string>
@@ -75,6 +77,7 @@ LineOutcome evaluate(CellRef entry) {
     result = eval::evaluate(std::move(entry));
   } catch (const support::Interrupted&) {
     restoreUnfinishedMemos();
+    if (support::memoryRunOut.exchange(false)) return reportOutcome(memoryReport());
     LineOutcome outcome;
     outcome.kind = Kind::kInterrupted;
     return outcome;
@@ -84,6 +87,9 @@ LineOutcome evaluate(CellRef entry) {
   } catch (const std::bad_alloc&) {
     restoreUnfinishedMemos();
     return reportOutcome(memoryReport());
+  } catch (...) {
+    restoreUnfinishedMemos();  // whoever stops the evaluation (the fuzzers' budget) finds the table whole
+    throw;
   }
   restoreUnfinishedMemos();
   if (isCycle(result)) {
@@ -92,8 +98,20 @@ LineOutcome evaluate(CellRef entry) {
   }
   LineOutcome outcome;
   outcome.kind = Kind::kValue;
-  outcome.shown = showResult(result);
+  try {
+    outcome.shown = showResult(result);
+  } catch (const std::bad_alloc&) {
+    return reportOutcome(memoryReport());
+  }
   return outcome;
+}
+
+// Half the machine's memory: a line may take that much in Cells before it is stopped.
+std::size_t sessionCellBound() {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageBytes = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageBytes <= 0) return 0;
+  return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageBytes);
 }
 
 // A line whose first piece is a definition (and not a lambda in parentheses, which is an
@@ -168,6 +186,7 @@ LineOutcome evaluateExpression(std::string_view line) { return enterSourceLine(l
 
 StartOutcome startInteractive(std::optional<std::string_view> program, std::string_view name) {
   StartOutcome started;
+  support::cellMemoryBound = sessionCellBound();
   startUp();
   // The empty program first: the builtin placeholders, the layout text, a checked table.
   front::loadProgram("");
@@ -181,6 +200,7 @@ StartOutcome startInteractive(std::optional<std::string_view> program, std::stri
 }
 
 LineOutcome enterLine(std::string_view line) {
+  support::memoryRunOut.store(false);
   std::string_view command = trimmed(line);
   if (isCommandLine(command)) return runCommand(command);
   return enterSourceLine(line);

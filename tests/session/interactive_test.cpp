@@ -6,7 +6,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "program/tables.h"
 #include "support/interrupt.h"
@@ -184,6 +186,54 @@ TEST_F(Interactive, AFlagSetBeforeTheEvaluationInterruptsIt) {
   EXPECT_EQ(enterLine("1+1").kind, Kind::kInterrupted);
   support::interruptRequested.store(false);
   EXPECT_EQ(value("1+1"), "2");
+}
+
+// The session's bound on Cell memory, made tiny: a line that keeps making Cells is stopped and
+// reported, and the session goes on with its definitions.
+TEST_F(Interactive, ALineThatRunsOutOfMemoryIsStopped) {
+#ifdef VORN_PLAIN_ALLOCATOR
+  GTEST_SKIP() << "every Cell comes from malloc in this build: there are no pools to bound";
+#endif
+  ASSERT_EQ(enterLine("long\\n\\(n=0) K (J n (long(n-1))), kept\\40+2").kind, Kind::kDefined);
+  std::size_t bound = support::cellMemoryBound;
+  support::cellMemoryBound = 1;
+  support::ErrorReport report = refusal("long 20000000");
+  support::cellMemoryBound = bound;
+  support::interruptRequested.store(false);
+  EXPECT_EQ(report.type, "Memory");
+  EXPECT_EQ(value("kept"), "42");
+  EXPECT_EQ(value("long 2"), "(J2 J1K)");
+}
+
+TEST_F(Interactive, TimeGivesTheValueAndTheCpuTime) {
+  LineOutcome timed = enterLine(":time 6*7");
+  EXPECT_EQ(timed.kind, Kind::kValue);
+  EXPECT_EQ(timed.shown, "42");
+  ASSERT_EQ(timed.notes.size(), 1u);
+  EXPECT_EQ(timed.notes[0].rfind("CPU time: ", 0), 0u) << timed.notes[0];
+}
+
+TEST(LinesThatGoOn, OpenBracketsAndTrailingBackslashesOrCommas) {
+  EXPECT_TRUE(needsMoreLines("(1+"));
+  EXPECT_TRUE(needsMoreLines("f\\x\\"));
+  EXPECT_TRUE(needsMoreLines("f 1, "));
+  EXPECT_TRUE(needsMoreLines("[a (b"));
+  EXPECT_TRUE(needsMoreLines("x{(1"));
+  EXPECT_FALSE(needsMoreLines("[a (b]"));  // inside a text only square brackets count
+  EXPECT_FALSE(needsMoreLines("(1+2)"));
+  EXPECT_FALSE(needsMoreLines("1)"));  // wrong as it stands: reported at once
+  EXPECT_FALSE(needsMoreLines(":show f,"));
+}
+
+TEST_F(Interactive, CompletionsComeFromNamesBuiltinsAndCommands) {
+  ASSERT_EQ(enterLine("strongest\\1").kind, Kind::kDefined);
+  std::vector<std::string> words = completionsOf("str");
+  EXPECT_NE(std::find(words.begin(), words.end(), "strongest"), words.end());
+  EXPECT_NE(std::find(words.begin(), words.end(), "strlen"), words.end());
+  EXPECT_TRUE(std::is_sorted(words.begin(), words.end()));
+  for (const std::string& word : words) EXPECT_EQ(word.rfind("str", 0), 0u) << word;
+  EXPECT_EQ(completionsOf(":re"), (std::vector<std::string>{":reload"}));
+  EXPECT_TRUE(completionsOf("strongest").empty());
 }
 
 TEST(QuitCommand, IsTheWordAlone) {
