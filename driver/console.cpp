@@ -89,7 +89,7 @@ void writeOutcome(const LineOutcome& outcome, const std::vector<ExcerptSource>& 
       writeOut((showBytes ? displayForm(outcome.shown) : outcome.shown) + "\n");
       break;
     case LineOutcome::Kind::kText:
-      writeOut(outcome.shown);
+      writeOut(showBytes ? displayForm(outcome.shown) : outcome.shown);
       break;
     case LineOutcome::Kind::kReport: {
       std::vector<ExcerptSource> where = sources;
