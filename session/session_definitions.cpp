@@ -10,7 +10,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "cells/walk.h"
 #include "check/checker.h"
 #include "eval/forget.h"
 #include "front/binder_shapes.h"
