@@ -338,14 +338,14 @@ inc 1
 program.vn
 --- program
 main,
-main\args\(puts [main writes]) + (getz 0)
+main\args\(puts [main writes]) + (getz 8)
 --- stdin
-getz 0
+getz 8
 1+1
 puts 5
 strlen 12345
 seq\a\b\b
-seq (puts [written]) (getz 0)
+seq (puts [written]) (getz 8)
 main 0
 3*3
 --- stdout

@@ -112,10 +112,10 @@ TEST_F(Interactive, ALineMayUseTheDefinitionItReplaces) {
 }
 
 TEST_F(Interactive, NoLineEndsTheSession) {
-  EXPECT_EQ(refusal("getz 0").type, "Fault");
+  EXPECT_EQ(refusal("getz 8").type, "Fault");
   EXPECT_EQ(refusal("strlen 12345").name, "strlen");
   EXPECT_EQ(refusal("puts 5").type, "Fault");
-  ASSERT_EQ(enterLine("memo\\getz 0").kind, Kind::kDefined);
+  ASSERT_EQ(enterLine("memo\\getz 8").kind, Kind::kDefined);
   EXPECT_EQ(refusal("memo").type, "Fault");
   EXPECT_EQ(refusal("memo").type, "Fault");  // computed afresh, not taken for a cycle
   EXPECT_EQ(value("1+1"), "2");

@@ -238,7 +238,7 @@ def bare_vorn_case(vorn, work, env):
     term = Terminal([vorn], env, work)
     term.expect(b":help lists the commands", "the greeting of vorn alone on a terminal")
     term.expect(b"vorn> ", "the first prompt of vorn alone")
-    term.type(b"getz 0\r")
+    term.type(b"getz 8\r")
     term.expect(b"Type: Fault\r\n Name: getz\r\n", "a fault reported on the terminal")
     term.expect(b"vorn> ", "the prompt after a fault")
     term.type(b"1+1\r")
