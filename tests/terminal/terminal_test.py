@@ -292,6 +292,10 @@ def main():
         os.mkdir(home)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "TERM": "xterm",
                "LANG": "C.UTF-8"}
+        # The sanitizer build's settings (its leak suppressions among them) reach vorn too.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         excerpt_case(vorn, work, env)
         if mode == "editing":
             session_case(vorn, work, env)
