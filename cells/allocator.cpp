@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/assert.h"
+#include "support/interrupt.h"
 
 namespace vorn::cells::detail {
 
@@ -50,6 +51,7 @@ void* allocateFresh(std::size_t units) {
     }
     gChunk.next = static_cast<char*>(checked(std::malloc(kChunkBytes)));
     chunks().push_back(gChunk.next);  // kept reachable: chunks live until the process ends
+    support::notePoolBytes(chunks().size() * kChunkBytes);
     gChunk.end = gChunk.next + kChunkBytes;
   }
   void* block = gChunk.next;

@@ -3,6 +3,8 @@
 // behaves exactly as it always has; the options only add.
 #include "driver/entry.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,9 @@ int vornMain(int argc, char** argv) {
       writeText(stdout, "vorn " + std::string(kVersion) + "\n");
       return 0;
     case Action::kUsage:
+      // `vorn` alone, typed at a terminal, opens a session as python3 and lua do; from a script
+      // it is the usage report it always was.
+      if (argc == 1 && isatty(STDIN_FILENO) == 1) return runConsole(std::nullopt, explain);
       return printUsage(line);
     default:
       break;

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "session/interactive.h"
 #include "support/interrupt.h"
 
 #ifdef VORN_LINE_EDITING
@@ -21,6 +24,7 @@ namespace vorn::driver {
 namespace {
 
 constexpr const char* kPrompt = "vorn> ";
+constexpr const char* kContinuationPrompt = "....> ";
 
 bool interrupted() { return support::interruptRequested.load(); }
 
@@ -32,7 +36,51 @@ namespace {
 
 constexpr int kHistorySize = 1000;
 
-const char* promptOf(EditLine*) { return kPrompt; }
+// The prompt libedit shows next; switched for continuation lines.
+const char* gPrompt = kPrompt;
+
+const char* promptOf(EditLine*) { return gPrompt; }
+
+bool isWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+}
+
+// The longest prefix all the words share.
+std::string sharedPrefix(const std::vector<std::string>& words) {
+  std::string prefix = words.front();
+  for (const std::string& word : words) {
+    std::size_t n = 0;
+    while (n < prefix.size() && n < word.size() && prefix[n] == word[n]) ++n;
+    prefix.resize(n);
+  }
+  return prefix;
+}
+
+// Tab: completes the word before the cursor as far as the candidates agree; when they agree no
+// further, lists them under the line.
+unsigned char complete(EditLine* line, int) {
+  const LineInfo* info = el_line(line);
+  const char* begin = info->cursor;
+  while (begin > info->buffer && isWordByte(begin[-1])) --begin;
+  std::string prefix(begin, info->cursor);
+  // A colon only starts a command at the start of the line.
+  if (prefix.find(':') != std::string::npos && (prefix[0] != ':' || begin != info->buffer)) return CC_ERROR;
+  if (prefix.empty()) return CC_ERROR;
+  std::vector<std::string> words = session::completionsOf(prefix);
+  if (words.empty()) return CC_ERROR;
+  std::string shared = sharedPrefix(words);
+  if (words.size() == 1) shared += ' ';
+  if (shared.size() > prefix.size()) {
+    el_insertstr(line, shared.substr(prefix.size()).c_str());
+    return CC_REFRESH;
+  }
+  std::string listing = "\n";
+  for (const std::string& word : words) listing += word + "  ";
+  listing += "\n";
+  std::fputs(listing.c_str(), stdout);
+  std::fflush(stdout);
+  return CC_REDISPLAY;
+}
 
 // The history file: ~/.vorn_history, or none without a home.
 std::string historyPath() {
@@ -76,6 +124,8 @@ struct LineReader::Editor {
     el_set(line, EL_HIST, ::history, past);
     // libedit puts the terminal back in order when a signal arrives, then passes the signal on.
     el_set(line, EL_SIGNAL, 1);
+    el_set(line, EL_ADDFN, "vorn-complete", "Complete a name or a command", complete);
+    el_set(line, EL_BIND, "^I", "vorn-complete", nullptr);
     el_source(line, nullptr);  // the user's ~/.editrc, if any
   }
   ~Editor() {
@@ -86,12 +136,15 @@ struct LineReader::Editor {
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
-  Got read(std::string& text) {
+  Got read(std::string& text, bool continuing) {
     UserCharacterSet set(locale);
+    gPrompt = continuing ? kContinuationPrompt : kPrompt;
     int count = 0;
     const char* got = el_gets(line, &count);
     if (got == nullptr || count <= 0) {
-      if (count < 0 && interrupted()) {
+      // Ctrl-C ends a read however libedit was reading: editing a line or searching the history.
+      if (interrupted()) {
+        el_reset(line);
         // The abandoned line stays on the screen; the next prompt goes below it.
         std::fputs("\n", stdout);
         std::fflush(stdout);
@@ -114,7 +167,7 @@ struct LineReader::Editor {
 #else
 
 struct LineReader::Editor {
-  Got read(std::string&) { return Got::kEnd; }
+  Got read(std::string&, bool) { return Got::kEnd; }
   void remember(const std::string&) {}
 };
 
@@ -128,10 +181,10 @@ LineReader::LineReader() : onTerminal_(isatty(STDIN_FILENO) == 1) {
 
 LineReader::~LineReader() = default;
 
-LineReader::Got LineReader::read(std::string& line) {
-  if (editor_) return editor_->read(line);
+LineReader::Got LineReader::read(std::string& line, bool continuing) {
+  if (editor_) return editor_->read(line, continuing);
   if (onTerminal_) {
-    std::fputs(kPrompt, stderr);
+    std::fputs(continuing ? kContinuationPrompt : kPrompt, stderr);
     std::fflush(stderr);
   }
   line.clear();

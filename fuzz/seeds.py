@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus: every program of the program tests, every example and every input kept
-in fuzz/regressions (inputs that once failed a fuzz target), one file each. libFuzzer runs every
+"""Writes the seed corpus: every program of the program tests, the lines typed in their interactive
+sessions, every example and every input kept in fuzz/regressions (inputs that once failed a fuzz
+target), one file each. libFuzzer runs every
 seed before it mutates any, so a regression that comes back fails the run at once.
 
 usage: seeds.py SOURCE_DIR OUT_DIR
@@ -19,6 +20,8 @@ def programs(source):
         for case in run_programs.parse(path):
             if "program" in case["sections"]:
                 yield case["sections"]["program"]
+            if b"-i\n" in case["sections"].get("argv", b"") and "stdin" in case["sections"]:
+                yield case["sections"]["stdin"]
     for pattern in ("examples/*.vn", "fuzz/regressions/*.vn"):
         for path in sorted(glob.glob(os.path.join(source, pattern))):
             with open(path, "rb") as f:

@@ -34,13 +34,13 @@ bool isCycle(const CellRef& result) { return !cells::isPair(result) && cells::fi
 
 RunOutcome failed(ErrorReport report) { return RunOutcome{std::move(report), CellRef()}; }
 
+}  // namespace
+
 // A builtin was given an address it could not read or write, or a handle that is not live; the
 // run ends there.
 ErrorReport faultReport(const builtins::MemoryFault& fault) {
   return support::makeReport("Fault", fault.message, fault.builtin);
 }
-
-}  // namespace
 
 RunOutcome runProgram(char** argv) {
   ErrorReport checked = check::checkProgram();

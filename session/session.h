@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "builtins/fault_guard.h"
 #include "cells/cell.h"
 #include "support/report.h"
 
@@ -27,6 +28,10 @@ RunOutcome runText(std::string_view text, char** argv);
 // Start-up, loading and the whole-program check, without evaluating anything: the report a run
 // of the same text would give before its evaluation starts ("Empty" when it would run).
 support::ErrorReport checkText(std::string_view text);
+
+// The "Fault" report of a builtin that was given an address it could not read or write, or a
+// handle that is not live.
+support::ErrorReport faultReport(const builtins::MemoryFault& fault);
 
 // The text itself when at most 56 bytes, else its first 53 bytes and "...".
 std::string clipText(std::string_view text);

@@ -22,17 +22,35 @@ struct SourceAddition {
 };
 
 // The outcome of adding a source: the first refusal, or an empty report with the entry in the
-// form the checker leaves, ready to evaluate (empty when the source had none).
+// form the checker leaves, ready to evaluate (empty when the source had none), and the names
+// whose earlier definitions it replaced.
 struct AddOutcome {
   support::ErrorReport report;
   cells::CellRef entry;
+  std::vector<std::string> replaced;
 };
+
+// Which names a source may define again: none for the `load` builtin; the interactive session
+// lets its user replace the definitions the user made.
+using MayReplace = bool (*)(std::string_view name);
 
 // Checks `addition` against the running program and adds its definitions. Refused, with the
 // tables exactly as they were: a name the program already has ("Twice"; builtins, whose
-// placeholders are globals, and the Prelude included), and whatever the checker refuses. A source
-// without an entry has every definition checked, since nothing but its names can reach them.
-AddOutcome addSource(SourceAddition addition);
+// placeholders are globals, and the Prelude included) unless `mayReplace` allows it, and whatever
+// the checker refuses. A source without an entry has every definition checked, since nothing but
+// its names can reach them.
+AddOutcome addSource(SourceAddition addition, MayReplace mayReplace = nullptr);
+
+// Told of every definition a source added, as the global table holds it after the check (the
+// interactive session keeps them, to undo memoising when a definition they use is replaced).
+// None by default: a plain run keeps nothing.
+// `earlier` is the definition it replaced, empty for a new name.
+using AddedObserver = void (*)(const std::string& name, const cells::CellRef& stored,
+                               const cells::CellRef& earlier);
+void observeAddedDefinitions(AddedObserver observer);
+
+// The report for a definition of a name that may not be defined again.
+support::ErrorReport redefinitionReport(const std::string& name);
 
 // An entry that uses each of `names` and does nothing else: checking it holds every one of their
 // definitions to the rules, not only those that some entry reaches.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 namespace vorn::support {
 
@@ -14,6 +15,20 @@ struct Interrupted {};
 // Set by the interactive session's SIGINT handler, cleared by the session. Lock-free, so the
 // handler may store to it.
 inline std::atomic<bool> interruptRequested{false};
+
+// The interactive session's bound on the memory the Cell pools take, in bytes; 0 (a plain run)
+// means none. When the pools would grow past it, the allocator sets `memoryRunOut` and asks for an
+// interrupt: the evaluation stops at its next step, and the session reports the lack of memory
+// with its definitions intact, before the system's own limit ends the process.
+inline std::size_t cellMemoryBound = 0;
+inline std::atomic<bool> memoryRunOut{false};
+
+inline void notePoolBytes(std::size_t bytes) {
+  if (cellMemoryBound != 0 && bytes > cellMemoryBound) [[unlikely]] {
+    memoryRunOut.store(true);
+    interruptRequested.store(true);
+  }
+}
 
 [[noreturn, gnu::cold, gnu::noinline]] inline void throwInterrupted() { throw Interrupted{}; }
 

@@ -181,6 +181,33 @@ CASES = [
 ]
 
 
+def session_goes_on(type_):
+    # One report of the type, the session's next line answered, status 0.
+    def check(status, out, err):
+        assert status == 0, "status %d" % status
+        assert out == b"2\n", "stdout %r" % out[:200]
+        m = REPORT.match(err)
+        assert m and m.group(1) == type_, "stderr %r" % err[:300]
+    return check
+
+
+# Interactive sessions fed the same hostile lines: the line is reported and the session goes on.
+SESSION_CASES = [
+    ("a session asked for a bit a hundred trillion places up", b"cork 100000000000000 K 5\n1+1\n",
+     session_goes_on(b"Memory")),
+]
+
+
+def run_session(binary, name, lines, check, scratch):
+    done = subprocess.run([binary, "-i"], input=lines, capture_output=True, cwd=scratch, timeout=TIMEOUT)
+    try:
+        check(done.returncode, done.stdout, done.stderr)
+    except AssertionError as e:
+        return "%s: %s" % (name, e)
+    print("ok   %s" % name, flush=True)
+    return None
+
+
 def run(binary, name, program, check, scratch):
     data = program() if callable(program) else program
     path = os.path.join(scratch, "program.vn")
@@ -206,11 +233,12 @@ def main():
     wanted = sys.argv[2:]
     failures = []
     with tempfile.TemporaryDirectory(prefix="vorn-hostile-") as scratch:
-        for name, program, check in CASES:
+        for name, program, check in CASES + SESSION_CASES:
             if wanted and name not in wanted:
                 continue
             try:
-                problem = run(binary, name, program, check, scratch)
+                runner = run_session if (name, program, check) in SESSION_CASES else run
+                problem = runner(binary, name, program, check, scratch)
             except subprocess.TimeoutExpired:
                 problem = "%s: no end within %gs" % (name, TIMEOUT)
             if problem:

@@ -85,11 +85,7 @@ double 4
 --- stdout
 8
 --- stderr
-<ESC>[mError.
- Type: Twice
- Name: double
-Function [double] is already defined.
-\/
+Redefined [double].
 <ESC>[mError.
  Type: Built
 Built in function [plus] cannot be re-defined.
@@ -200,14 +196,7 @@ Alive function [TOP] references undefined [dobule].
 dobule 2
 ^
 Did you mean [double]?
-<ESC>[mError.
- Type: Twice
- Name: double
-Function [double] is already defined.
-\/
-<input>:3:1: [double] is defined again here
-double\y\y
-^
+Redefined [double].
 <ESC>[mError.
  Type: Comma
 Comma[____b]Comma encountered in parenthesization which is not a call list.
@@ -231,23 +220,36 @@ main
 --- stdout
 27
 main
-=== every definition of the file is checked, not only those its entry reaches
+=== every definition of the file is checked, and the session opens with those that check
 --- argv
 -i
 program.vn
 --- program
 main,
 main\args\0,
-broken\n\nope n
+broken\n\nope n,
+user\n\broken n,
+fine\n\n+1
 --- stdin
-1
---- status
-128
+fine 1
+broken 1
+--- stdout
+2
 --- stderr
 <ESC>[mError.
  Type: Alive
  Name: nope
 Alive function [broken] references undefined [nope].
+\/
+<ESC>[mError.
+ Type: Alive
+ Name: broken
+Alive function [user] references undefined [broken].
+\/
+<ESC>[mError.
+ Type: Alive
+ Name: broken
+Alive function [TOP] references undefined [broken].
 \/
 === a file with only definitions is enough
 --- argv
@@ -259,7 +261,7 @@ program.vn
 square 12
 --- stdout
 144
-=== a file that does not load ends the session at once
+=== a file that does not load still opens the session, empty
 --- argv
 -i
 --explain
@@ -269,8 +271,8 @@ main,
 main\args\(1
 --- stdin
 1
---- status
-128
+--- stdout
+1
 --- stderr
 <ESC>[mError.
  Type: Match
@@ -330,3 +332,250 @@ printf ',inc\\x\\x+1' > -lib.vn
 inc 1
 --- stdout
 2
+=== no fault ends the session, and what a line wrote before its fault comes out first
+--- argv
+-i
+program.vn
+--- program
+main,
+main\args\(puts [main writes]) + (getz 8)
+--- stdin
+getz 8
+1+1
+puts 5
+strlen 12345
+seq\a\b\b
+seq (puts [written]) (getz 8)
+main 0
+3*3
+--- stdout
+2
+[written]
+[main writes]
+9
+--- stderr
+<ESC>[mError.
+ Type: Fault
+ Name: getz
+The builtin could not read or write memory at an address the program gave it.
+\/
+<ESC>[mError.
+ Type: Fault
+ Name: puts
+The builtin could not read or write memory at an address the program gave it.
+\/
+<ESC>[mError.
+ Type: Fault
+ Name: strlen
+The builtin could not read or write memory at an address the program gave it.
+\/
+<ESC>[mError.
+ Type: Fault
+ Name: getz
+The builtin could not read or write memory at an address the program gave it.
+\/
+<ESC>[mError.
+ Type: Fault
+ Name: getz
+The builtin could not read or write memory at an address the program gave it.
+\/
+=== a definition made earlier is replaced, and every caller sees the new one
+--- argv
+-i
+--- stdin
+sq\n\n*n
+quad\n\sq(sq n)
+sixteen\quad 2
+quad 3
+sixteen
+sq\n\n+n
+quad 3
+sixteen
+sq\a\b\a*b
+sq 3 4
+quad 3
+--- stdout
+81
+16
+12
+8
+12
+(sq sq3)
+--- stderr
+Redefined [sq].
+Redefined [sq].
+=== a replaced definition called from a loop that runs as compiled code
+--- argv
+-i
+--- stdin
+step\n\n+1
+count\n\i\(i=0) n (count (step n) (i-1))
+count 0 1000
+step\n\n+2
+count 0 1000
+--- stdout
+1000
+2000
+--- stderr
+Redefined [step].
+=== builtins and the Prelude's names stay refused, and load still gives Z for a name that exists
+--- argv
+-i
+--- stdin
+mine\1
+plus\a\b\a
+K\a\b\b
+[+]\a\b\a
+load [mine, mine\2]
+mine
+--- stdout
+Z
+1
+--- stderr
+<ESC>[mError.
+ Type: Built
+Built in function [plus] cannot be re-defined.
+\/
+<ESC>[mError.
+ Type: Twice
+ Name: K
+Function [K] is already defined.
+\/
+<ESC>[mError.
+ Type: Twice
+ Name: +
+Function [+] is already defined.
+\/
+=== a definition added by load can be replaced by a line
+--- argv
+-i
+--- stdin
+load [0, lib\n\n+1]
+lib 1
+lib\n\n+10
+lib 1
+--- stdout
+0
+2
+11
+--- stderr
+Redefined [lib].
+=== brackets left open, a backslash or a comma at the end: the entry goes on on the next line
+--- argv
+-i
+--- stdin
+(1 +
+ 2)
+add\a\b\
+a+b
+add 1,
+add\a\b\a*b
+[two
+words]
+add 20 22
+--- stdout
+3
+add1
+[twowords]
+440
+--- stderr
+Redefined [add].
+=== the commands
+--- setup
+printf '%s' ',sq\n\n*n, cube\n\n*sq(n)' > lib.vn
+printf '%s' ',sq\n\n+n, bad\n\nope n' > lib2.vn
+--- argv
+-i
+--- stdin
+:defs
+:load lib.vn
+cube 3
+:defs
+:show cube
+:show plus
+:show B
+:show nothing
+:show
+:doc strlen
+:doc I
+:doc nothing
+:doc
+:load lib2.vn
+cube 3
+:reload
+:load
+:load missing.vn
+:time
+:frobnicate
+:quit
+1
+--- stdout
+No definitions yet.
+27
+cube sq
+cube\n\n*sq(n)
+plus is a builtin: :doc plus describes it.
+B\a\b\c\a b(c)    (Prelude)
+strlen s
+The number of bytes before the first zero byte. Takes a string; gives an integer. Z: anything
+else.
+I x = x: identity.
+Prelude: I\a\a
+18
+--- stderr
+Loaded [lib.vn]: 2 new, 0 replaced, 0 refused.
+Nothing is defined as [nothing]; :defs lists your definitions.
+Usage: :show NAME
+No builtin or Prelude name is [nothing].
+Usage: :doc NAME
+<ESC>[mError.
+ Type: Alive
+ Name: nope
+Alive function [bad] references undefined [nope].
+\/
+Loaded [lib2.vn]: 0 new, 1 replaced, 1 refused.
+<ESC>[mError.
+ Type: Alive
+ Name: nope
+Alive function [bad] references undefined [nope].
+\/
+Loaded [lib2.vn]: 0 new, 1 replaced, 1 refused.
+Usage: :load FILE
+Could not read [missing.vn].
+Usage: :time EXPR
+Unknown command :frobnicate; :help lists the commands.
+=== :help lists the commands
+--- argv
+-i
+--- stdin
+:help
+--- stdout
+Commands:
+  :help         this list
+  :load FILE    add the file's definitions, replacing yours of the same names
+  :reload       load the last file again (the one the session started on, or the last :load)
+  :defs         the names you have defined
+  :show NAME    the definition of NAME as it was written
+  :doc NAME     a builtin's entry in the builtin reference, or a Prelude letter's meaning
+  :time EXPR    the value of EXPR and the CPU time it took
+  :quit         end the session (Ctrl-D on an empty line does too)
+A line name\params\body defines name, again if you defined it before; any other line is
+evaluated and its value shown. A line with a bracket left open, or ending in \ or a comma,
+goes on on the next line. Ctrl-C interrupts an evaluation; Tab completes names.
+Documentation: man vorn; language.md, builtins.md and cookbook.md in share/doc/vorn (or
+docs/ in the source tree).
+=== :reload loads the session's program again, with its changes
+--- argv
+-i
+program.vn
+--- program
+,val\1
+--- stdin
+val
+:reload
+val
+--- stdout
+1
+1
+--- stderr
+Loaded [program.vn]: 0 new, 1 replaced, 0 refused.

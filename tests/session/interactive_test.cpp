@@ -6,7 +6,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "program/tables.h"
 #include "support/interrupt.h"
@@ -18,7 +20,7 @@ using Kind = LineOutcome::Kind;
 
 class Interactive : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(startInteractive(std::nullopt).ok()); }
+  void SetUp() override { ASSERT_TRUE(startInteractive(std::nullopt).reports.empty()); }
   void TearDown() override { support::interruptRequested.store(false); }
 
   static std::string value(std::string_view line) {
@@ -74,13 +76,49 @@ TEST_F(Interactive, RefusedLinesLeaveNoDefinitionBehind) {
   EXPECT_EQ(refusal("aa\\1, plus\\2").type, "Built");
   EXPECT_EQ(program::findGlobal("aa"), nullptr);
   EXPECT_EQ(enterLine("aa\\1").kind, Kind::kDefined);
-  support::ErrorReport twice = refusal("aa\\2");
+  support::ErrorReport twice = refusal("K\\2");
   EXPECT_EQ(twice.type, "Twice");
-  EXPECT_EQ(twice.name, "aa");
-  EXPECT_EQ(twice.message, "Function [aa] is already defined.");
-  EXPECT_EQ(refusal("bb\\1, aa\\3").type, "Twice");
+  EXPECT_EQ(twice.name, "K");
+  EXPECT_EQ(twice.message, "Function [K] is already defined.");
+  // A refused line leaves an earlier definition it would have replaced in place.
+  EXPECT_EQ(refusal("bb\\1, aa\\nope").type, "Alive");
+  EXPECT_EQ(program::findGlobal("bb"), nullptr);
+  EXPECT_EQ(refusal("bb\\1, aa\\(g x)\\x").type, "Funky");
   EXPECT_EQ(program::findGlobal("bb"), nullptr);
   EXPECT_EQ(value("aa"), "1");
+}
+
+TEST_F(Interactive, ARedefinitionIsSeenEverywhere) {
+  ASSERT_EQ(enterLine("sq\\n\\n*n, quad\\n\\sq(sq n), sixteen\\quad 2").kind, Kind::kDefined);
+  EXPECT_EQ(value("quad 3"), "81");  // quad now runs as compiled code, its callee found
+  EXPECT_EQ(value("sixteen"), "16");  // and memoised
+  LineOutcome replaced = enterLine("sq\\n\\n+n");
+  EXPECT_EQ(replaced.kind, Kind::kDefined);
+  ASSERT_EQ(replaced.notes.size(), 1u);
+  EXPECT_EQ(replaced.notes[0], "Redefined [sq].");
+  EXPECT_EQ(value("quad 3"), "12");
+  EXPECT_EQ(value("sixteen"), "8");  // the memoised value was computed with the old sq
+  // Another number of parameters: the callers' calls become partial applications.
+  ASSERT_EQ(enterLine("sq\\a\\b\\a*b").kind, Kind::kDefined);
+  EXPECT_EQ(value("sq 3 4"), "12");
+  EXPECT_EQ(value("sq 3"), "sq3");
+  EXPECT_EQ(value("quad 3"), "(sq sq3)");
+}
+
+TEST_F(Interactive, ALineMayUseTheDefinitionItReplaces) {
+  ASSERT_EQ(enterLine("ff\\n\\n+1").kind, Kind::kDefined);
+  EXPECT_EQ(value("ff 1, ff\\n\\n+2"), "3");
+  EXPECT_EQ(value("ff 1"), "3");
+}
+
+TEST_F(Interactive, NoLineEndsTheSession) {
+  EXPECT_EQ(refusal("getz 8").type, "Fault");
+  EXPECT_EQ(refusal("strlen 12345").name, "strlen");
+  EXPECT_EQ(refusal("puts 5").type, "Fault");
+  ASSERT_EQ(enterLine("memo\\getz 8").kind, Kind::kDefined);
+  EXPECT_EQ(refusal("memo").type, "Fault");
+  EXPECT_EQ(refusal("memo").type, "Fault");  // computed afresh, not taken for a cycle
+  EXPECT_EQ(value("1+1"), "2");
 }
 
 TEST_F(Interactive, EveryDefinitionOfALineIsChecked) {
@@ -91,17 +129,29 @@ TEST_F(Interactive, EveryDefinitionOfALineIsChecked) {
 }
 
 TEST_F(Interactive, AProgramsDefinitionsAreLoadedAndAllChecked) {
-  ASSERT_TRUE(startInteractive("main,\nmain\\args\\puts [no],\nsq\\n\\n*n").ok());
+  ASSERT_TRUE(startInteractive("main,\nmain\\args\\puts [no],\nsq\\n\\n*n").reports.empty());
   EXPECT_EQ(value("sq 9"), "81");
-  EXPECT_EQ(refusal("sq\\n\\n").type, "Twice");
-  support::ErrorReport broken = startInteractive("main,\nmain\\args\\0,\nlost\\n\\nope");
-  EXPECT_EQ(broken.type, "Alive");
-  EXPECT_EQ(startInteractive("main,\nmain\\args\\(0").type, "Match");
+  EXPECT_EQ(enterLine("sq\\n\\n").kind, Kind::kDefined);
+  EXPECT_EQ(value("sq 9"), "9");
+}
+
+TEST_F(Interactive, AProgramWithErrorsKeepsWhatChecks) {
+  StartOutcome broken = startInteractive("main,\nmain\\args\\0,\nlost\\n\\nope,\nuses\\n\\lost n,\nfine\\n\\n+1");
+  ASSERT_EQ(broken.reports.size(), 2u);
+  EXPECT_EQ(broken.reports[0].message, "Alive function [lost] references undefined [nope].");
+  EXPECT_EQ(broken.reports[1].message, "Alive function [uses] references undefined [lost].");
+  EXPECT_EQ(value("fine 1"), "2");
+  EXPECT_EQ(value("main 0"), "0");
+  EXPECT_EQ(refusal("lost 1").type, "Alive");
+  StartOutcome unread = startInteractive("main,\nmain\\args\\(0");
+  ASSERT_EQ(unread.reports.size(), 1u);
+  EXPECT_EQ(unread.reports[0].type, "Match");
+  EXPECT_EQ(value("1+1"), "2");
 }
 
 TEST_F(Interactive, AStartForgetsThePreviousSession) {
   ASSERT_EQ(enterLine("aa\\1").kind, Kind::kDefined);
-  ASSERT_TRUE(startInteractive(std::nullopt).ok());
+  ASSERT_TRUE(startInteractive(std::nullopt).reports.empty());
   EXPECT_EQ(refusal("aa").type, "Alive");
 }
 
@@ -136,6 +186,54 @@ TEST_F(Interactive, AFlagSetBeforeTheEvaluationInterruptsIt) {
   EXPECT_EQ(enterLine("1+1").kind, Kind::kInterrupted);
   support::interruptRequested.store(false);
   EXPECT_EQ(value("1+1"), "2");
+}
+
+// The session's bound on Cell memory, made tiny: a line that keeps making Cells is stopped and
+// reported, and the session goes on with its definitions.
+TEST_F(Interactive, ALineThatRunsOutOfMemoryIsStopped) {
+#ifdef VORN_PLAIN_ALLOCATOR
+  GTEST_SKIP() << "every Cell comes from malloc in this build: there are no pools to bound";
+#endif
+  ASSERT_EQ(enterLine("long\\n\\(n=0) K (J n (long(n-1))), kept\\40+2").kind, Kind::kDefined);
+  std::size_t bound = support::cellMemoryBound;
+  support::cellMemoryBound = 1;
+  support::ErrorReport report = refusal("long 20000000");
+  support::cellMemoryBound = bound;
+  support::interruptRequested.store(false);
+  EXPECT_EQ(report.type, "Memory");
+  EXPECT_EQ(value("kept"), "42");
+  EXPECT_EQ(value("long 2"), "(J2 J1K)");
+}
+
+TEST_F(Interactive, TimeGivesTheValueAndTheCpuTime) {
+  LineOutcome timed = enterLine(":time 6*7");
+  EXPECT_EQ(timed.kind, Kind::kValue);
+  EXPECT_EQ(timed.shown, "42");
+  ASSERT_EQ(timed.notes.size(), 1u);
+  EXPECT_EQ(timed.notes[0].rfind("CPU time: ", 0), 0u) << timed.notes[0];
+}
+
+TEST(LinesThatGoOn, OpenBracketsAndTrailingBackslashesOrCommas) {
+  EXPECT_TRUE(needsMoreLines("(1+"));
+  EXPECT_TRUE(needsMoreLines("f\\x\\"));
+  EXPECT_TRUE(needsMoreLines("f 1, "));
+  EXPECT_TRUE(needsMoreLines("[a (b"));
+  EXPECT_TRUE(needsMoreLines("x{(1"));
+  EXPECT_FALSE(needsMoreLines("[a (b]"));  // inside a text only square brackets count
+  EXPECT_FALSE(needsMoreLines("(1+2)"));
+  EXPECT_FALSE(needsMoreLines("1)"));  // wrong as it stands: reported at once
+  EXPECT_FALSE(needsMoreLines(":show f,"));
+}
+
+TEST_F(Interactive, CompletionsComeFromNamesBuiltinsAndCommands) {
+  ASSERT_EQ(enterLine("strongest\\1").kind, Kind::kDefined);
+  std::vector<std::string> words = completionsOf("str");
+  EXPECT_NE(std::find(words.begin(), words.end(), "strongest"), words.end());
+  EXPECT_NE(std::find(words.begin(), words.end(), "strlen"), words.end());
+  EXPECT_TRUE(std::is_sorted(words.begin(), words.end()));
+  for (const std::string& word : words) EXPECT_EQ(word.rfind("str", 0), 0u) << word;
+  EXPECT_EQ(completionsOf(":re"), (std::vector<std::string>{":reload"}));
+  EXPECT_TRUE(completionsOf("strongest").empty());
 }
 
 TEST(QuitCommand, IsTheWordAlone) {

@@ -10,6 +10,11 @@ Usage: terminal_test.py VORN editing|plain
   (Ctrl-A), the history (the Up arrow, within a session and from ~/.vorn_history in the next),
   Ctrl-C abandoning a half-typed line and interrupting an evaluation that loops forever, and
   Ctrl-D ending the session with status 0.
+- Tab completion of builtins, the user's names and commands; the continuation prompt for an entry
+  left open; Ctrl-C abandoning a history search (Ctrl-R) or a half-entered entry, the session going
+  on ("editing" builds only).
+- `vorn` alone on a terminal opens a session (every build); a fault is reported and the prompt
+  comes back.
 - Ctrl-C on a session read through pipes interrupts the evaluation and the session goes on; a
   plain run keeps SIGINT's default action and dies of it.
 """
@@ -123,7 +128,7 @@ def excerpt_case(vorn, work, env):
 
 def session_case(vorn, work, env):
     term = Terminal([vorn, "-i"], env, work)
-    term.expect(b"Ctrl-C interrupts.", "the greeting")
+    term.expect(b":help lists the commands; :quit or Ctrl-D ends, Ctrl-C interrupts.", "the greeting")
     term.expect(b"vorn> ", "the first prompt")
     # "+2", then Ctrl-A to the start of the line, "40": the line is 40+2.
     term.type(b"+2")
@@ -177,6 +182,82 @@ def session_case(vorn, work, env):
     check(status == 0, ":quit ends the session: status %d" % status)
 
 
+def editing_case(vorn, work, env):
+    """Completion, continuation lines, and Ctrl-C where libedit reads in a mode of its own."""
+    term = Terminal([vorn, "-i"], env, work)
+    term.expect(b"vorn> ", "the first prompt")
+    # A builtin: one candidate, completed with a space after it.
+    term.type(b"strl\t")
+    term.expect(b"en ", "Tab completing strl")
+    term.type(b"(init [abc])\r")
+    term.expect(b"3\r\n", "the completed line evaluated")
+    term.expect(b"vorn> ", "the prompt after the completed line")
+    # Two candidates: completed as far as they agree, then listed by a second Tab.
+    term.type(b"fpu\t")
+    term.type(b"\t")
+    term.expect(b"fputc  fputs", "the candidates listed by a second Tab")
+    term.type(b"\x03", pause=0.3)
+    term.expect(b"vorn> ", "a fresh prompt after Ctrl-C on a completed word")
+    # The user's own names and the commands complete too.
+    term.type(b"myfunction\\x\\x*3\r")
+    term.expect(b"vorn> ", "the prompt after a definition")
+    term.type(b"myf\t")
+    term.expect(b"unction ", "Tab completing a name the user defined")
+    term.type(b"5\r")
+    term.expect(b"15\r\n", "the user's completed name called")
+    term.type(b":def\t")
+    term.expect(b"s ", "Tab completing a command")
+    term.type(b"\r")
+    term.expect(b"myfunction\r\n", ":defs completed and run")
+    # An entry with a bracket left open goes on under the continuation prompt.
+    term.type(b"(1+\r")
+    term.expect(b"....> ", "the continuation prompt")
+    term.type(b"2)\r")
+    term.expect(b"3\r\n", "an entry over two lines")
+    # Ctrl-C on a continuation line abandons the whole entry.
+    term.type(b"(5+\r")
+    term.expect(b"....> ", "the continuation prompt again")
+    term.type(b"\x03", pause=0.3)
+    term.expect(b"vorn> ", "a fresh prompt after Ctrl-C on a continuation line")
+    term.type(b"7\r")
+    term.expect(b"7\r\n", "a line after an abandoned entry")
+    # Ctrl-C during a reverse history search ends the search, never the session.
+    term.type(b"\x12", pause=0.3)
+    term.type(b"my", pause=0.3)
+    term.type(b"\x03", pause=0.5)
+    term.expect(b"vorn> ", "a fresh prompt after Ctrl-C in a history search")
+    term.type(b"6*7\r")
+    term.expect(b"42\r\n", "the session goes on after Ctrl-C in a history search")
+    term.type(b"\x04")
+    status = term.finish()
+    check(status == 0, "Ctrl-D after a history search: status %d" % status)
+
+
+def bare_vorn_case(vorn, work, env):
+    """`vorn` alone on a terminal opens a session; a fault there is a report, and it goes on."""
+    term = Terminal([vorn], env, work)
+    term.expect(b":help lists the commands", "the greeting of vorn alone on a terminal")
+    term.expect(b"vorn> ", "the first prompt of vorn alone")
+    term.type(b"getz 8\r")
+    term.expect(b"Type: Fault\r\n Name: getz\r\n", "a fault reported on the terminal")
+    term.expect(b"vorn> ", "the prompt after a fault")
+    term.type(b"1+1\r")
+    term.expect(b"2\r\n", "a line after a fault")
+    term.type(b"(2+\r")
+    term.expect(b"....> ", "the continuation prompt of vorn alone")
+    term.type(b"3)\r")
+    term.expect(b"5\r\n", "an entry over two lines in vorn alone")
+    term.type(b":quit\r")
+    status = term.finish()
+    check(status == 0, "vorn alone, :quit: status %d" % status)
+    # Without a terminal on standard input, the usage report and status 1, as always.
+    piped = subprocess.run([vorn], cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=TIMEOUT)
+    check(piped.returncode == 1 and piped.stdout == b"" and
+          piped.stderr == b"Error.\n Type: Usage\nUsage: vorn file arg0 arg1 arg2 ...\n\\/\n",
+          "vorn alone from a pipe: status %d, stderr %r" % (piped.returncode, piped.stderr))
+
+
 def piped_session_interrupt(vorn, work, env):
     """Through pipes, SIGINT during an evaluation gives "Interrupted." and the session goes on."""
     session = subprocess.Popen([vorn, "-i"], cwd=work, env=env, stdin=subprocess.PIPE,
@@ -211,11 +292,17 @@ def main():
         os.mkdir(home)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "TERM": "xterm",
                "LANG": "C.UTF-8"}
+        # The sanitizer build's settings (its leak suppressions among them) reach vorn too.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         excerpt_case(vorn, work, env)
         if mode == "editing":
             session_case(vorn, work, env)
+            editing_case(vorn, work, env)
         else:
-            print("SKIP session_case: this build has no line editing (libedit was not found)")
+            print("SKIP session_case, editing_case: this build has no line editing (libedit was not found)")
+        bare_vorn_case(vorn, work, env)
         piped_session_interrupt(vorn, work, env)
         plain_run_dies_of_sigint(vorn, work, env)
     for failure in failures:
