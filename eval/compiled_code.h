@@ -63,7 +63,7 @@ using cells::CellRef;
     "by its definition; else the machine. b=1 in tail position; c as for Call")                   \
   X(Closure, "a fallback, b lambda",                                                              \
     "push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free letters' "  \
-    "values in place), remembered as made from lambdas[b]")                                       \
+    "values in place); applied, it runs the lifted code of lambdas[b]")                           \
   X(Global, "a callee, b fallback",                                                               \
     "push the value of the parameterless definition callees[a] once it has one, else hand its "   \
     "name to the machine, which evaluates and memoises it")                                       \
@@ -144,6 +144,7 @@ struct Site {
   mutable CellRef lambda;
   mutable const struct Code* code = nullptr;
   mutable int uses = 0;
+  mutable const struct LambdaTemplate* closure = nullptr;  // the template last applied here
   mutable std::uint64_t checked = 0;  // the revision at which `code` was decided
 };
 

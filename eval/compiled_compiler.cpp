@@ -829,12 +829,15 @@ class Compiler {
   }
 };
 
+void rememberTemplates(const Code& code);
+
 std::unique_ptr<Code> compileCell(Cell* d, bool pending, std::uint64_t generation) {
   auto code = std::make_unique<Code>();
   code->definition = CellRef::borrow(d);
   code->pending = pending;
   code->generation = generation;
   if (!Compiler(*code).compile()) return nullptr;
+  rememberTemplates(*code);
   return code;
 }
 
@@ -853,14 +856,13 @@ const Code* codeForCell(Cell* d, bool pending, bool lambda) {
   return code != nullptr && isCurrent(*code) ? code : nullptr;
 }
 
-// Lambda values lately made by compiled code, by address, with the template each was made from.
-// An entry may be stale (the value freed and its address reused): capturedValues checks that the
-// Cell really is that template's value before anything relies on it.
+// The lambda templates of this generation's codes, by the binder Pair (\\ x) of the lambda.
+// Substitution shares that Pair (it holds no free letter), so every value made from a template
+// holds it, and a value's template is found among the few templates under it (lambdas binding the
+// same letter share it too, equal subterms being one Cell), each checked by capturedValues.
 struct Closures {
-  static constexpr std::size_t kSize = 4096;
-  std::array<std::pair<const Cell*, const LambdaTemplate*>, kSize> made{};
-
-  static std::size_t index(const Cell* c) { return (reinterpret_cast<std::uintptr_t>(c) >> 4) % kSize; }
+  std::uint64_t generation = 0;
+  std::unordered_map<const Cell*, std::vector<const LambdaTemplate*>> byBinder;
 };
 
 Closures& closures() {
@@ -868,20 +870,33 @@ Closures& closures() {
   return *c;
 }
 
+// Files the templates of a code just made (its table of them no longer moves).
+void rememberTemplates(const Code& code) {
+  Closures& c = closures();
+  if (c.generation != code.generation) {
+    c.byBinder.clear();
+    c.generation = code.generation;
+  }
+  for (const LambdaTemplate& t : code.lambdas) c.byBinder[leftOf(t.lambda)].push_back(&t);
+}
+
 }  // namespace
 
 void releaseRetiredCodes() {
   cache().retired.clear();
-  closures().made.fill({nullptr, nullptr});  // their templates may have gone with the codes
+  // Templates of other generations belonged to codes that may be gone now.
+  if (closures().generation != program::tables().generation()) closures().byBinder.clear();
 }
 
-void rememberClosure(const Cell* value, const LambdaTemplate* made) {
-  closures().made[Closures::index(value)] = {value, made};
-}
-
-const LambdaTemplate* closureTemplate(const Cell* value) {
-  const auto& entry = closures().made[Closures::index(value)];
-  return entry.first == value ? entry.second : nullptr;
+const LambdaTemplate* findClosure(Cell* value, std::array<Cell*, 26>& captured) {
+  Closures& c = closures();
+  if (c.generation != program::tables().generation()) return nullptr;
+  auto found = c.byBinder.find(leftOf(value));
+  if (found == c.byBinder.end()) return nullptr;
+  for (const LambdaTemplate* t : found->second) {
+    if (capturedValues(*t, value, captured)) return t;
+  }
+  return nullptr;
 }
 
 bool capturedValues(const LambdaTemplate& t, Cell* value, std::array<Cell*, 26>& values) {

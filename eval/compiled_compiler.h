@@ -28,11 +28,9 @@ void releaseRetiredCodes();
 // The code of a lambda value taking exactly `count` arguments, or nullptr.
 const Code* codeForLambda(Cell* lambda, int count, bool pending);
 
-// Lambda values made by compiled code from a template (a lambda with free letters in a body):
-// remembered by address when made, found again when applied.
-void rememberClosure(const Cell* value, const LambdaTemplate* made);
-// The template `value` was last remembered as made from, or nullptr; it may be stale.
-const LambdaTemplate* closureTemplate(const Cell* value);
+// The template of this generation's compiled code that the lambda value was made from, with the
+// free letters' values that made it (by letter); nullptr when it was made some other way.
+const LambdaTemplate* findClosure(Cell* value, std::array<Cell*, 26>& captured);
 // The free letters' values that made `value` from t, by letter; false when value is no such Cell.
 bool capturedValues(const LambdaTemplate& t, Cell* value, std::array<Cell*, 26>& values);
 // The code that runs a value made from t applied to `count` arguments, taking the free letters'

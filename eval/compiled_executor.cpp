@@ -69,7 +69,7 @@ CellRef build(const Fallback& fallback, const Frame& frame, std::vector<Value>& 
 
 // A builtin's entry called with its application.
 CellRef callEntry(const program::Builtin& builtin, CellRef node) {
-  profile::SamplingPause pause;
+  profile::SamplingPause pause(builtin);
   return builtin.entry(std::move(node));
 }
 
@@ -414,9 +414,13 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
 bool Executor::applyClosure(const Site& site, const Instr& in) {
   std::size_t at = values_.size() - in.count - 1;
   Cell* function = values_[at].cell();
-  const LambdaTemplate* t = closureTemplate(function);
   std::array<Cell*, 26> captured{};
-  if (t == nullptr || t->binders != in.count || !capturedValues(*t, function, captured)) return false;
+  const LambdaTemplate* t = site.closure;
+  if (t == nullptr || !capturedValues(*t, function, captured)) {
+    t = findClosure(function, captured);
+    site.closure = t;
+  }
+  if (t == nullptr || t->binders != in.count) return false;
   const Code* target = codeForClosure(*t, in.count, site.pending);
   if (target == nullptr) return false;
   std::array<CellRef, 26> held;
@@ -610,9 +614,7 @@ Outcome Executor::run() {
         break;
       }
       case Op::Closure: {
-        CellRef lambda = build(code.fallbacks[in.a], frame, values_, CellRef());
-        rememberClosure(lambda.get(), &code.lambdas[in.b]);
-        values_.push_back(std::move(lambda));
+        values_.push_back(build(code.fallbacks[in.a], frame, values_, CellRef()));
         break;
       }
       case Op::Jump:

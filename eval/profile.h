@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cells/cell.h"
+#include "program/tables.h"
 
 namespace vorn::eval::profile {
 
@@ -38,21 +39,37 @@ inline void machineStep() {
   if (Counters* c = current.load(std::memory_order_relaxed)) ++c->machineSteps;
 }
 
-// Holds the sampling signal back while a builtin runs, so that it never ends a call the builtin
-// makes (a sleep or a read would return early): the program behaves as without the profile. A
-// sample that falls due meanwhile is taken when the builtin returns.
+// Holds the sampling signal back while a builtin that may wait runs (streams, directories,
+// sockets, time, processes), so that it never ends a call the builtin makes early (a sleep or a
+// read): the program behaves as without the profile. A sample that falls due meanwhile is taken
+// when the builtin returns. Builtins that only compute are left alone: holding the signal costs
+// two system calls.
 class SamplingPause {
  public:
-  SamplingPause() {
-    if (enabled) hold(true);
+  explicit SamplingPause(const program::Builtin& builtin) : held_(enabled && mayWait(builtin.family)) {
+    if (held_) hold(true);
   }
   ~SamplingPause() {
-    if (enabled) hold(false);
+    if (held_) hold(false);
   }
   SamplingPause(const SamplingPause&) = delete;
   SamplingPause& operator=(const SamplingPause&) = delete;
 
  private:
+  bool held_;
+
+  static bool mayWait(program::Family family) {
+    switch (family) {
+      case program::Family::Streams:
+      case program::Family::Directories:
+      case program::Family::Sockets:
+      case program::Family::Time:
+      case program::Family::Process:
+        return true;
+      default:
+        return false;
+    }
+  }
   static void hold(bool on);
 };
 

@@ -355,7 +355,7 @@ char letterOf(const Cell* binder) { return static_cast<char>(firstByteOf(binder)
 // Rule 1: a builtin is called with the whole redex; a marker-headed result ends the evaluation,
 // and a request for evaluation continues with its term behind a barrier frame.
 void callBuiltin(Machine& m, const program::Builtin& builtin) {
-  profile::SamplingPause pause;
+  profile::SamplingPause pause(builtin);
   CellRef result = builtin.entry(std::move(m.r));
   if (endsEvaluation(result.get())) return stopWith(m, std::move(result));
   if (requestsEvaluation(result.get())) {

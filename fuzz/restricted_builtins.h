@@ -77,7 +77,7 @@ inline void restrictBuiltins() {
   for (auto& [name, builtin] : program::tables().builtins()) {
     auto allowed = allowedBuiltins().find(name);
     if (allowed == allowedBuiltins().end()) {
-      builtin.entry = refused;
+      builtin = {builtin.arity, refused, builtin.family};  // its shortcuts too: compiled code calls them
       continue;
     }
     if (index == kMaxGuarded) __builtin_trap();  // more allowed builtins than guards
