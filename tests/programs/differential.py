@@ -809,6 +809,15 @@ PRELUDE_TEMPLATES = {
 }
 
 
+# Values that behave as truth values without being K or H.
+TRUTH_LIKE = ["(a\\b\\a)", "(a\\b\\b)", "(K I)", "(C K)", "0", "(S K)"]
+# The program's own truth operators: the same meaning written otherwise, or another meaning (the
+# fuel test uses neither, so every program still ends).
+TRUTH_REDEFINITIONS = ["[&]\\q\\r\\q r H", "[&]\\(a\\b\\a b H)", "[&]\\q\\r\\q K r", "[|]\\q\\r\\q K r",
+                       "[|]\\q\\r\\q r H", "[|]\\(q\\q K)", "[!]\\V H K", "[!]\\I", "[!]\\(a\\a H K)",
+                       "[!]\\(C I)"]
+
+
 class Idioms(Typed):
     """The typed generator with the idioms' kinds and constructs on top (shape idioms)."""
 
@@ -837,6 +846,8 @@ class Idioms(Typed):
             if kind == FN3:
                 return rng.choice(["(x\\y\\z\\x+y*z)", "(x\\y\\z\\(x<y) z y)", "(K plus)", "(K (K I))"])
             return "(V %s %s)" % (self.leaf(kind[1], scope), self.leaf(kind[2], scope))
+        if kind == BOOL and rng.random() < 0.12:
+            return rng.choice(TRUTH_LIKE)
         return super().leaf(kind, scope)
 
     def hcall(self, name, scope, *args):
@@ -997,6 +1008,9 @@ class Idioms(Typed):
         """A truth value chooses between two functions and the choice is applied at once."""
         e = lambda k: self.expr(k, scope, depth - 1)
         c = e(BOOL)
+        if self.rng.random() < 0.1:
+            # A condition that is no truth value at all.
+            c = self.rng.choice(["Z", "5", "[ab]", "(J K K)", e(INT), e(FN)])
         if kind == INT:
             return self.rng.choice(["(%s %s %s %s)" % (c, e(FN), e(FN), e(INT)),
                                     "(%s %s %s %s %s)" % (c, e(FN2), e(FN2), e(INT), e(INT)),
@@ -1226,18 +1240,27 @@ def typed_program(rng, shape):
         result = rng.choice([call, "(%s %s %s)" % (gen.expr(BOOL, main_scope, 1), call, result)])
     for p in reversed(prints):
         result = "(z{puts (lisp %s)}%s)" % (p, result)
+    loops = []
+    if "idioms" in features and rng.random() < 0.25:
+        # A long loop whose step draws idioms over its counter and accumulator: thousands of
+        # closures, pairs and partial applications made from the same terms and dropped again.
+        gen.calls = 0
+        gen.allow_memo = False
+        step = gen.expr(INT, Scope({"n": INT, "m": INT}, None, letters), rng.randint(2, 4))
+        loops.append("lp\\n\\m\\(n<1) m (lp (n-1) (cent (m+%s) 1000003))" % step)
+        result = "(plus (lp %d %d) %s)" % (rng.choice([2000, 5000, 20000]), rng.randint(0, 9), result)
     # Bound first, so that a lambda result is not read as a second parameter of main.
     main = "main\\z\\(z{%s}z)" % result
 
-    lines = ["main", main] + bodies + memo_defs + definitions
+    lines = ["main", main] + bodies + memo_defs + loops + definitions
     if "spin" in features:
         lines.append("spin\\x\\spin x")
     if shape == "redefine":
         lines.append(rng.choice(WILD_REDEFINITIONS + SAFE_REDEFINITIONS))
     elif shape in ("odd", "mixed", "lambdas") and rng.random() < 0.35:
         lines.append(rng.choice(SAFE_REDEFINITIONS))
-    elif shape == "idioms" and rng.random() < 0.15:
-        lines.append(rng.choice(SAFE_REDEFINITIONS))
+    elif shape == "idioms" and rng.random() < 0.25:
+        lines.append(rng.choice(SAFE_REDEFINITIONS + TRUTH_REDEFINITIONS))
     if shape in ("odd", "mixed", "redefine", "lambdas", "texts") and rng.random() < 0.2:
         lines.append(rng.choice(OPERATOR_REDEFINITIONS))
     return ",\n".join(lines) + "\n"
