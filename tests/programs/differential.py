@@ -826,7 +826,7 @@ class Idioms(Typed):
 
     def pair_kind(self, depth):
         rng = self.rng
-        if depth > 2 and rng.random() < 0.2:
+        if depth > 1 and rng.random() < 0.35:
             return ("pair", PAIR_II if rng.random() < 0.5 else ("pair", BOOL, INT), rng.choice(PAIR_PARTS))
         return ("pair", rng.choice(PAIR_PARTS), rng.choice(PAIR_PARTS))
 
@@ -966,7 +966,17 @@ class Idioms(Typed):
         if b == a:
             return None
         inner = inner.bind(b, pk[2])
-        return "(%s %s{%s}%s)" % (a, b, value, self.expr(kind, inner, depth - 1))
+        body = None
+        if isinstance(pk[1], tuple) and self.rng.random() < 0.7:
+            # The first half is a pair too: taken apart at once in its turn.
+            c = self.letter(inner)
+            d = self.letter(inner.bind(c, pk[1][1]))
+            if c != d:
+                nested = inner.bind(c, pk[1][1]).bind(d, pk[1][2])
+                body = "(%s %s{%s}%s)" % (c, d, a, self.expr(kind, nested, depth - 1))
+        if body is None:
+            body = self.expr(kind, inner, depth - 1)
+        return "(%s %s{%s}%s)" % (a, b, value, body)
 
     def observe(self, scope, depth):
         """raws, tern and lisp over values built by the idioms: a truth value."""
