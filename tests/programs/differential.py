@@ -818,8 +818,20 @@ TRUTH_REDEFINITIONS = ["[&]\\q\\r\\q r H", "[&]\\(a\\b\\a b H)", "[&]\\q\\r\\q K
                        "[!]\\(C I)"]
 
 
+# Numbers at the edges of machine words, where a representation of small integers in machine
+# words must overflow into the unbounded form (a leading 0 makes a literal negative).
+WORD_EDGES = ["2147483647", "2147483648", "4294967295", "4294967296", "3037000499", "3037000500",
+              "4611686018427387903", "4611686018427387904", "9223372036854775807", "9223372036854775808",
+              "09223372036854775807", "09223372036854775808", "04611686018427387904", "018446744073709551615"]
+
+
 class Idioms(Typed):
     """The typed generator with the idioms' kinds and constructs on top (shape idioms)."""
+
+    def num(self):
+        if self.rng.random() < 0.08:
+            return self.rng.choice(WORD_EDGES)
+        return super().num()
 
     def any_kind(self):
         return self.rng.choice(IDIOM_RESULT_KINDS)
@@ -1257,8 +1269,16 @@ def typed_program(rng, shape):
         gen.calls = 0
         gen.allow_memo = False
         step = gen.expr(INT, Scope({"n": INT, "m": INT}, None, letters), rng.randint(2, 4))
-        loops.append("lp\\n\\m\\(n<1) m (lp (n-1) (cent (m+%s) 1000003))" % step)
-        result = "(plus (lp %d %d) %s)" % (rng.choice([2000, 5000, 20000]), rng.randint(0, 9), result)
+        count = rng.choice([2000, 5000, 20000])
+        if rng.random() < 0.3:
+            # An accumulator that walks across the edge of a machine word in small steps.
+            loops.append("lp\\n\\m\\(n<1) m (lp (n-1) (m+(cent %s 7)))" % step)
+            edge = int(rng.choice(WORD_EDGES[:10]))
+            start = edge - rng.randint(0, 3 * count)
+            result = "(plus (lp %d %d) %s)" % (count, start, result)
+        else:
+            loops.append("lp\\n\\m\\(n<1) m (lp (n-1) (cent (m+%s) 1000003))" % step)
+            result = "(plus (lp %d %d) %s)" % (count, rng.randint(0, 9), result)
     # Bound first, so that a lambda result is not read as a second parameter of main.
     main = "main\\z\\(z{%s}z)" % result
 
