@@ -1421,7 +1421,8 @@ def shrink(a, b, text, path, budget_seconds=120):
                 break
             if FUEL_GROUP.match(current[start:end]):
                 continue  # the fuel test and fuel-1 keep the program finite
-            inner = [current[s:e] for s, e in groups(current[start + 1:end - 1])]
+            inside = current[start + 1:end - 1]
+            inner = [inside[s:e] for s, e in sorted(groups(inside), key=lambda s: s[0] - s[1])]
             for leaf in ["0", "1", "K", "[]"] + inner[:4]:
                 candidate = current[:start] + leaf + current[end:]
                 if candidate != current and still(candidate):
