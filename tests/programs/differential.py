@@ -952,8 +952,9 @@ class Idioms(Typed):
         if r == 1:
             return "(J %s %s %s)" % (e(k1), e(k2), self.arg(DROP, scope, depth))
         if r == 2 and kind == PAIR_II:
-            return self.hcall(rng.choice(["dvm", "dvm", "swp"]), scope,
-                              *([e(INT), rng.choice(["10", "7", "2", e(INT)])] if rng.random() < 0.7 else [e(PAIR_II)]))
+            if rng.random() < 0.7:
+                return self.hcall("dvm", scope, e(INT), rng.choice(["10", "7", "2", e(INT)]))
+            return self.hcall("swp", scope, e(PAIR_II))
         if r == 3:
             c = self.letter(scope)
             return "(%s{%s}V %s %s)" % (c, e(k1), c, self.expr(k2, scope.bind(c, k1), depth - 1))
