@@ -1155,7 +1155,7 @@ SHAPES = {
     "missing": (4, COMMON | {"missing", "lists", "effects", "lambdas"}),
     "mixed": (12, COMMON | {"lists", "lambdas", "memo", "trees", "texts", "effects", "lazy", "data", "spin",
                             "load"}),
-    "idioms": (14, COMMON | {"lists", "lambdas", "lazy", "effects", "spin", "memo", "idioms"}),
+    "idioms": (14, COMMON | {"lists", "lambdas", "lazy", "effects", "spin", "memo", "data", "idioms"}),
 }
 
 
