@@ -1027,6 +1027,27 @@ class Idioms(Typed):
         inner = scope.bind(a, pk[1]).bind(b, pk[2])
         return "(%s (%s\\%s\\%s))" % (self.expr(pk, scope, depth - 1), a, b, self.expr(kind, inner, depth - 1))
 
+    def memory_int(self, scope, depth):
+        """A store into the program's 64-byte block and a load back, of several widths; the
+        block's address itself is never shown, since it differs from run to run."""
+        rng = self.rng
+        e = lambda k: self.expr(k, scope, depth - 1)
+        width = rng.choice(["x", "t", "u", "w"])
+        reader = rng.choice({"x": "xy", "t": "tv", "u": "us", "w": "wz"}[width])
+        at = "(mem+%d)" % rng.randint(0, 56)
+        value = e(INT)
+        c = self.letter(scope)
+        if rng.random() < 0.3:
+            # Read at another offset: the bytes of an earlier or wider store.
+            at2 = "(mem+%d)" % rng.randint(0, 56)
+        else:
+            at2 = at
+        return "(%s{set%s %s %s}get%s %s)" % (c, width, at, value, reader, at2)
+
+    def char_class(self, scope, depth):
+        return "(%s (cent %s 256))" % (self.rng.choice(["isspace", "isdigit", "isalpha", "isupper", "ispunct"]),
+                                      self.expr(INT, scope, depth - 1))
+
     def cond_applied(self, kind, scope, depth):
         """A truth value chooses between two functions and the choice is applied at once."""
         e = lambda k: self.expr(k, scope, depth - 1)
@@ -1072,6 +1093,7 @@ class Idioms(Typed):
                                                      e(INT), e(LIST)) if self.has_helper("lfold") else None),
                 (1, lambda: "(rank (lisp %s))" % e(rng.choice([FN, FN2, PRED, BLIST, PAIR_II, BOP]))),
                 (2, lambda: "(%s %s %s)" % (self.observe(scope, depth), e(INT), e(INT))),
+                (2, lambda: self.memory_int(scope, depth)),
             ]
         elif kind == BOOL:
             opts += [
@@ -1086,6 +1108,7 @@ class Idioms(Typed):
                 (2, lambda: "(%s %s %s)" % (e(BOP), e(BOOL), e(BOOL))),
                 (2, lambda: "(%s %s)" % (e(PRED), e(INT))),
                 (3, lambda: self.observe(scope, depth)),
+                (1, lambda: self.char_class(scope, depth)),
             ]
         elif kind == FN:
             opts += [
@@ -1283,6 +1306,8 @@ def typed_program(rng, shape):
     # Bound first, so that a lambda result is not read as a second parameter of main.
     main = "main\\z\\(z{%s}z)" % result
 
+    if "idioms" in features:
+        loops.append("mem\\(calloc 8 8)")
     lines = ["main", main] + bodies + memo_defs + loops + definitions
     if "spin" in features:
         lines.append("spin\\x\\spin x")
