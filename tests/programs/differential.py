@@ -10,8 +10,11 @@ functions over them, lambdas passed, returned and applied later, bindings, param
 definitions (memoised, recomputed, cyclic), tree identity and shape (raws, tern, lisp, left,
 rght, leaf, type, rank), texts and blobs (joins in loops, cork, look), output whose order matters,
 lazy letters in odd places and over-saturated calls, data applied as functions, the program's own
-K, H, I, J, V, T, + or *, run-time load, missing-name markers and Z, and (shape deep) long loops
-and deep recursion. Results of every kind are returned, so the Range report prints lists, lambdas
+K, H, I, J, V, T, + or *, run-time load, missing-name markers and Z, (shape deep) long loops
+and deep recursion, and (shape idioms) the way newcomers write: truth values combined with ! & |,
+kept in lists and pairs and applied later, V pairs bound at once with a b{e}, lambdas and partial
+applications passed to higher-order definitions, functions returned from functions, the Prelude
+letters given too few or too many arguments, and raws, tern and lisp looking at what they built. Results of every kind are returned, so the Range report prints lists, lambdas
 and partial applications.
 
 Every program terminates: a recursive definition takes a fuel parameter first, stops below one
@@ -724,6 +727,440 @@ class Typed:
         return opts
 
 
+# ---------------------------------------------------------------------------------------------
+# The idioms shape: programs written the way a newcomer writes them. Truth values computed with
+# ! & |, passed to definitions, kept in lists and pairs and applied later (also to more than two
+# arguments); V pairs taken apart at once with a b{e}, nested; bindings inside arguments, lambda
+# bodies and binding values; lambdas, with and without letters of the enclosing definition,
+# passed to higher-order definitions and applied with one and with several arguments, partially
+# and over-saturated; partial applications of definitions and builtins passed on and completed;
+# functions returned from functions; the Prelude letters applied to too few and too many
+# arguments; and raws, tern and lisp looking at values built in these ways. Its own kinds beside
+# the typed ones: BLIST (a J list of truth values), BOP (two truth values to one: K, H, a truth
+# value itself, or a lambda), FN3 (three numbers to a number) and pairs ("pair", kind, kind),
+# V pairs of two values of those kinds.
+
+BLIST, BOP, FN3 = "blist", "bop", "fn3"
+ANY, DROP = "any", "drop"  # template argument of any kind; one that a lazy letter drops
+PAIR_II = ("pair", INT, INT)
+IDIOM_RESULT_KINDS = [INT, INT, INT, BOOL, BOOL, LIST, FN, FN, FN2, PRED, BLIST, BOP, FN3, PAIR_II,
+                      ("pair", BOOL, FN), ("pair", LIST, INT)]
+PAIR_PARTS = [INT, INT, INT, BOOL, BOOL, FN, FN2, PRED, LIST, BLIST]
+
+# Higher-order and small definitions that the idiom programs call; each takes the fuel first like
+# every definition of the typed shapes (the recursive ones stop below one).
+IDIOM_HELPERS = {
+    "bump": ([BOOL, INT], INT, "bump\\f\\c\\n\\c (n+1) n"),
+    "pick": ([BOOL, FN, FN, INT], INT, "pick\\f\\c\\g\\h\\x\\c g h x"),
+    "both": ([PRED, PRED, INT], BOOL, "both\\f\\p\\q\\x\\(p x)&!(q x)"),
+    "btw": ([INT, INT, INT], BOOL, "btw\\f\\a\\b\\x\\(a<x)&(x<b)"),
+    "ball": ([BLIST], BOOL, "ball\\f\\l\\(f<1) K (l K (h\\t\\h&(ball (f-1) t)))"),
+    "bany": ([BLIST], BOOL, "bany\\f\\l\\(f<1) H (l H (h\\t\\h|bany (f-1) t))"),
+    "bnot": ([BLIST], BLIST, "bnot\\f\\l\\(f<1) K (l K (h\\t\\J !h (bnot (f-1) t)))"),
+    "bmap": ([PRED, LIST], BLIST, "bmap\\f\\p\\l\\(f<1) K (l K (h\\t\\J (p h) (bmap (f-1) p t)))"),
+    "bsel": ([BLIST, LIST, LIST], LIST,
+             "bsel\\f\\c\\l\\m\\(f<1) K (c K (b\\u\\l K (h\\t\\m K (i\\s\\J (b h i) (bsel (f-1) u t s)))))"),
+    "bfold": ([BOP, BOOL, BLIST], BOOL, "bfold\\f\\g\\z\\l\\(f<1) z (l z (h\\t\\bfold (f-1) g (g z h) t))"),
+    "dvm": ([INT, INT], PAIR_II, "dvm\\f\\n\\d\\V (over n d) (cent n d)"),
+    "swp": ([PAIR_II], PAIR_II, "swp\\f\\p\\p (a\\b\\V b a)"),
+    "dsum": ([INT], INT, "dsum\\f\\n\\(f<1) n ((n<10) n (q r{dvm f n 10}r+(dsum (f-1) q)))"),
+    "twice": ([FN, INT], INT, "twice\\f\\g\\x\\g (g x)"),
+    "appb": ([FN2, INT, INT], INT, "appb\\f\\g\\x\\y\\g x y"),
+    "appn": ([FN, INT, INT], INT, "appn\\f\\g\\n\\x\\(f<1) x ((n<1) x (appn (f-1) g (n-1) (g x)))"),
+    "adder": ([INT], FN, "adder\\f\\n\\x\\x+n"),
+    "mkf": ([INT], FN, "mkf\\f\\n\\c{n*2}x\\x+c"),
+    "cmpf": ([FN, FN], FN, "cmpf\\f\\g\\h\\B g h"),
+    "flip": ([FN2], FN2, "flip\\f\\g\\C g"),
+    "condf": ([BOOL], FN, "condf\\f\\c\\c (plus 1) (mult 2)"),
+    "madd": ([INT, INT, INT], INT, "madd\\f\\a\\b\\c\\a+b*c"),
+}
+
+# The Prelude letters with too few and too many arguments, by the kind of the result: a template
+# and the kinds of its arguments.
+PRELUDE_TEMPLATES = {
+    INT: [("(K %s %s)", [INT, DROP]), ("(K %s %s %s)", [FN, DROP, INT]),
+          ("(K %s %s %s %s)", [FN2, DROP, INT, INT]), ("(H %s %s)", [DROP, INT]),
+          ("(H %s %s %s)", [DROP, FN, INT]), ("(H %s %s %s %s)", [DROP, FN2, INT, INT]),
+          ("(I %s)", [INT]), ("(I %s %s)", [FN, INT]), ("(I %s %s %s)", [FN2, INT, INT]),
+          ("(V %s %s %s)", [INT, INT, FN2]), ("(V %s %s %s %s)", [INT, INT, FN3, INT]),
+          ("(J %s %s %s %s)", [INT, INT, DROP, FN2]), ("(J %s %s %s %s %s)", [INT, INT, DROP, FN3, INT]),
+          ("(T %s %s)", [INT, FN]), ("(T %s %s %s)", [INT, FN2, INT]),
+          ("(C %s %s %s)", [FN2, INT, INT]), ("(C %s %s %s %s)", [FN3, INT, INT, INT]),
+          ("(W %s %s)", [FN2, INT]), ("(W %s %s %s)", [FN3, INT, INT]),
+          ("(B %s %s %s)", [FN, FN, INT]), ("(B %s %s %s %s)", [FN2, FN, INT, INT]),
+          ("(S %s %s %s)", [FN2, FN, INT]), ("(S %s %s %s %s)", [FN3, FN, INT, INT])],
+    FN: [("(K %s)", [INT]), ("(K %s %s)", [FN, DROP]), ("(H %s)", [ANY]), ("(H %s %s)", [DROP, FN]),
+         ("(I %s)", [FN]), ("(C %s %s)", [FN2, INT]), ("(B %s %s)", [FN, FN]), ("(S %s %s)", [FN2, FN]),
+         ("(W %s)", [FN2]), ("(V %s %s %s)", [INT, INT, FN3]), ("(T %s %s)", [INT, FN2]),
+         ("(C %s %s %s)", [FN3, INT, INT]), ("(W %s %s)", [FN3, INT]), ("(B %s %s %s)", [FN2, FN, INT]),
+         ("(S K %s)", [ANY]), ("(J %s %s %s %s)", [INT, INT, DROP, FN3])],
+    FN2: [("(K %s)", [FN]), ("(C %s)", [FN2]), ("(H %s %s)", [DROP, FN2]), ("(I %s)", [FN2]),
+          ("(B %s %s)", [FN2, FN]), ("(C %s %s)", [FN3, INT]), ("(W %s)", [FN3]), ("(T %s %s)", [INT, FN3])],
+    FN3: [("(K %s)", [FN2]), ("(C %s)", [FN3]), ("(I %s)", [FN3]), ("(H %s %s)", [DROP, FN3])],
+    BOOL: [("(K %s %s)", [BOOL, DROP]), ("(H %s %s)", [DROP, BOOL]), ("(I %s)", [BOOL]),
+           ("(V %s %s K)", [BOOL, DROP]), ("(V %s %s H)", [DROP, BOOL]), ("(T %s %s)", [INT, PRED]),
+           ("(C %s %s %s)", [BOP, BOOL, BOOL]), ("(W %s %s)", [BOP, BOOL]), ("(S K %s %s)", [ANY, BOOL]),
+           ("(B %s %s %s)", [PRED, FN, INT]), ("(K %s %s %s)", [PRED, DROP, INT]),
+           ("(H %s %s %s)", [DROP, PRED, INT]), ("(%s %s %s)", [BOOL, BOOL, BOOL]),
+           ("(J %s %s %s K)", [BOOL, DROP, DROP]), ("(J %s %s %s H)", [DROP, BOOL, DROP])],
+    PRED: [("(K %s)", [BOOL]), ("(B %s %s)", [PRED, FN]), ("(C less %s)", [INT]), ("(C same %s)", [INT]),
+           ("(I %s)", [PRED]), ("(H %s %s)", [DROP, PRED])],
+    BOP: [("(C %s)", [BOP]), ("%s", [BOOL]), ("(I %s)", [BOP]), ("(K %s %s)", [BOP, DROP])],
+}
+
+
+# Values that behave as truth values without being K or H.
+TRUTH_LIKE = ["(a\\b\\a)", "(a\\b\\b)", "(K I)", "(C K)", "0", "(S K)"]
+# The program's own truth operators: the same meaning written otherwise, or another meaning (the
+# fuel test uses neither, so every program still ends).
+TRUTH_REDEFINITIONS = ["[&]\\q\\r\\q r H", "[&]\\(a\\b\\a b H)", "[&]\\q\\r\\q K r", "[|]\\q\\r\\q K r",
+                       "[|]\\q\\r\\q r H", "[|]\\(q\\q K)", "[!]\\V H K", "[!]\\I", "[!]\\(a\\a H K)",
+                       "[!]\\(C I)"]
+
+
+# Numbers at the edges of machine words, where a representation of small integers in machine
+# words must overflow into the unbounded form (a leading 0 makes a literal negative).
+WORD_EDGES = ["2147483647", "2147483648", "4294967295", "4294967296", "3037000499", "3037000500",
+              "4611686018427387903", "4611686018427387904", "9223372036854775807", "9223372036854775808",
+              "09223372036854775807", "09223372036854775808", "04611686018427387904", "018446744073709551615"]
+
+
+class Idioms(Typed):
+    """The typed generator with the idioms' kinds and constructs on top (shape idioms)."""
+
+    def num(self):
+        if self.rng.random() < 0.08:
+            return self.rng.choice(WORD_EDGES)
+        return super().num()
+
+    def any_kind(self):
+        return self.rng.choice(IDIOM_RESULT_KINDS)
+
+    def pair_kind(self, depth):
+        rng = self.rng
+        if depth > 1 and rng.random() < 0.35:
+            return ("pair", PAIR_II if rng.random() < 0.5 else ("pair", BOOL, INT), rng.choice(PAIR_PARTS))
+        return ("pair", rng.choice(PAIR_PARTS), rng.choice(PAIR_PARTS))
+
+    def leaf(self, kind, scope):
+        rng = self.rng
+        if kind in (BLIST, BOP, FN3) or isinstance(kind, tuple):
+            names = scope.of_kind(kind)
+            if names and rng.random() < 0.6:
+                return rng.choice(names)
+            memos = [n for n, k in self.memos.items() if k == kind] if self.allow_memo else []
+            if memos and rng.random() < 0.3:
+                return rng.choice(memos)
+            if kind == BLIST:
+                return rng.choice(["K", "(J K K)", "(J H (J K K))", "(J (less 1 2) K)", "(J !K (J H K))"])
+            if kind == BOP:
+                return rng.choice(["K", "H", "(a\\b\\a&b)", "(a\\b\\a|!b)", "(a\\b\\!(a&b))", "(a\\b\\!a&!b)"])
+            if kind == FN3:
+                return rng.choice(["(x\\y\\z\\x+y*z)", "(x\\y\\z\\(x<y) z y)", "(K plus)", "(K (K I))"])
+            return "(V %s %s)" % (self.leaf(kind[1], scope), self.leaf(kind[2], scope))
+        if kind == BOOL and rng.random() < 0.12:
+            return rng.choice(TRUTH_LIKE)
+        return super().leaf(kind, scope)
+
+    def hcall(self, name, scope, *args):
+        """A call of an idiom helper with the given arguments after the fuel (fewer than its
+        parameters make a partial application, more an over-saturated call)."""
+        if not self.has_helper(name):
+            return None
+        return "(%s %s)" % (name, " ".join([self.fuel(scope)] + list(args)))
+
+    def arg(self, kind, scope, depth):
+        rng = self.rng
+        if kind == DROP:
+            if self.has("spin") and self.mode == "fuel" and rng.random() < 0.25:
+                return "(spin %d)" % rng.randint(0, 3)
+            kind = self.any_kind()
+        elif kind == ANY:
+            kind = self.any_kind()
+        return self.expr(kind, scope, depth - 1)
+
+    def prelude_odd(self, kind, scope, depth):
+        templates = PRELUDE_TEMPLATES.get(kind)
+        if not templates:
+            return None
+        template, kinds = self.rng.choice(templates)
+        return template % tuple(self.arg(k, scope, depth) for k in kinds)
+
+    def captured_lambda(self, kind, scope, depth):
+        """A lambda whose body uses a letter of the enclosing scope."""
+        rng = self.rng
+        x = self.letter(scope)
+        inner = scope.bind(x, INT)
+        ints = [v for v in scope.of_kind(INT) if v != x]
+        fns = [v for v in scope.of_kind(FN) if v != x]
+        bools = [v for v in scope.of_kind(BOOL) if v != x]
+        preds = [v for v in scope.of_kind(PRED) if v != x]
+        e = lambda k: self.expr(k, inner, depth - 1)
+        bodies = []
+        if kind == FN:
+            bodies += ["%s+%s" % (x, v) for v in ints] + ["plus (%s*%s) %s" % (v, x, e(INT)) for v in ints]
+            bodies += ["%s (%s %s)" % (v, v, x) for v in fns] + ["%s (%s+1) %s" % (v, x, x) for v in bools]
+            bodies += ["(%s %s) 1 %s" % (v, x, x) for v in preds]
+        elif kind == PRED:
+            bodies += ["%s<%s" % (x, v) for v in ints] + ["(%s %s)&!%s" % (v, x, b) for v in preds for b in bools]
+            bodies += ["!(%s %s)" % (v, x) for v in preds] + ["%s&(%s=%s)" % (v, x, e(INT)) for v in bools]
+        elif kind == FN2:
+            y = self.letter(inner)
+            inner2 = inner.bind(y, INT)
+            ints = [v for v in ints if v != y]
+            fns = [v for v in fns if v != y]
+            bodies += ["%s\\%s*%s+%s" % (y, x, v, y) for v in ints] + ["%s\\%s (%s+%s)" % (y, v, x, y) for v in fns]
+            bodies += ["%s\\%s" % (y, self.expr(INT, inner2, depth - 1))]
+        if not bodies:
+            return None
+        return "(%s\\%s)" % (x, rng.choice(bodies))
+
+    def lambda_applied(self, kind, scope, depth):
+        """A lambda applied at once to all its arguments, to fewer, or to more."""
+        rng = self.rng
+        e = lambda k: self.expr(k, scope, depth - 1)
+        forms = {
+            INT: [([INT, INT], INT, [INT, INT]), ([INT], FN, [INT, INT]), ([INT], FN2, [INT, INT, INT]),
+                  ([INT, INT, INT], INT, [INT, INT, INT]), ([FN, INT], INT, [FN, INT]),
+                  ([BOOL, INT, INT], INT, [BOOL, INT, INT]), ([PAIR_II], INT, [PAIR_II]),
+                  ([BOOL], FN, [BOOL, INT])],
+            FN: [([INT, INT], INT, [INT]), ([INT], FN, [INT]), ([INT, INT, INT], INT, [INT, INT]),
+                 ([FN], FN, [FN]), ([BOOL, INT], INT, [BOOL])],
+            FN2: [([INT, INT, INT], INT, [INT]), ([FN2], FN2, [FN2])],
+            BOOL: [([INT, INT], BOOL, [INT, INT]), ([BOOL, BOOL], BOOL, [BOOL, BOOL]), ([INT], PRED, [INT, INT]),
+                   ([BLIST], BOOL, [BLIST])],
+            PRED: [([INT, INT], BOOL, [INT]), ([BOOL], PRED, [BOOL])],
+            BOP: [([BOOL, BOOL], BOOL, [])],
+            LIST: [([FN, LIST], LIST, [FN, LIST]), ([INT], LIST, [INT])],
+        }
+        if kind not in forms:
+            return None
+        params, result, args = rng.choice(forms[kind])
+        lam = self.lam(scope, depth, params, result)
+        if not args:
+            return lam
+        return "(%s %s)" % (lam, " ".join(e(k) for k in args))
+
+    def pair_expr(self, kind, scope, depth):
+        """A V pair of values of the two kinds, built in one of several ways."""
+        rng = self.rng
+        _, k1, k2 = kind
+        e = lambda k: self.expr(k, scope, depth - 1)
+        r = rng.randint(0, 9)
+        if r == 0:
+            return "(F %s %s)" % (e(k2), e(k1))
+        if r == 1:
+            return "(J %s %s %s)" % (e(k1), e(k2), self.arg(DROP, scope, depth))
+        if r == 2 and kind == PAIR_II:
+            if rng.random() < 0.7:
+                return self.hcall("dvm", scope, e(INT), rng.choice(["10", "7", "2", e(INT)]))
+            return self.hcall("swp", scope, e(PAIR_II))
+        if r == 3:
+            c = self.letter(scope)
+            return "(%s{%s}V %s %s)" % (c, e(k1), c, self.expr(k2, scope.bind(c, k1), depth - 1))
+        if r == 4:
+            x = self.letter(scope)
+            return "((%s\\V %s %s) %s)" % (x, x, self.expr(k2, scope.bind(x, k1), depth - 1), e(k1))
+        if r == 5:
+            # A pair of the other order taken apart and put together the other way round.
+            a = self.letter(scope)
+            b = self.letter(scope.bind(a, k2))
+            if a != b:
+                return "(%s (%s\\%s\\V %s %s))" % (e(("pair", k2, k1)), a, b, b, a)
+        return "(V %s %s)" % (e(k1), e(k2))
+
+    def pair_bind(self, kind, scope, depth):
+        """Both halves of a V pair bound at once: (a b{pair}body), halves of pairs taken apart again."""
+        pk = self.pair_kind(depth)
+        value = self.expr(pk, scope, depth - 1)
+        a = self.letter(scope)
+        inner = scope.bind(a, pk[1])
+        b = self.letter(inner)
+        if b == a:
+            return None
+        inner = inner.bind(b, pk[2])
+        body = None
+        if isinstance(pk[1], tuple) and self.rng.random() < 0.7:
+            # The first half is a pair too: taken apart at once in its turn.
+            c = self.letter(inner)
+            d = self.letter(inner.bind(c, pk[1][1]))
+            if c != d:
+                nested = inner.bind(c, pk[1][1]).bind(d, pk[1][2])
+                body = "(%s %s{%s}%s)" % (c, d, a, self.expr(kind, nested, depth - 1))
+        if body is None:
+            body = self.expr(kind, inner, depth - 1)
+        return "(%s %s{%s}%s)" % (a, b, value, body)
+
+    def observe(self, scope, depth):
+        """raws, tern and lisp over values built by the idioms: a truth value."""
+        rng = self.rng
+        k = rng.choice([FN, FN, FN2, PRED, BLIST, BOP, PAIR_II, LIST, INT, BOOL])
+        x = self.expr(k, scope, max(1, depth - 1))
+        r = rng.randint(0, 5)
+        if r == 0:
+            c = self.letter(scope)
+            return "(%s{%s}raws %s %s)" % (c, x, c, rng.choice([c, "(I %s)" % c, "(K %s 2)" % c, "(H 1 %s)" % c]))
+        if r == 1:
+            return "(raws (tern %s) (tern %s))" % (x, x)
+        if r == 2:
+            return "(same (lisp %s) (lisp %s))" % (x, self.expr(k, scope, max(1, depth - 1)))
+        if r == 3:
+            a = self.letter(scope)
+            b = self.letter(scope.bind(a, k))
+            if a != b:
+                return "(%s %s{V %s %s}raws %s %s)" % (a, b, x, x, a, b)
+        if r == 4:
+            return "(raws %s %s)" % (x, x)
+        return "(raws %s %s)" % (x, self.expr(k, scope, max(1, depth - 1)))
+
+    def negated(self, scope, depth):
+        x = self.letter(scope)
+        return "(%s\\!(%s %s))" % (x, self.expr(PRED, scope.bind(x, INT), depth - 1), x)
+
+    def pair_applied(self, kind, scope, depth):
+        """A pair applied to a function of both halves."""
+        pk = self.pair_kind(depth)
+        a = self.letter(scope)
+        b = self.letter(scope.bind(a, pk[1]))
+        if a == b:
+            return None
+        inner = scope.bind(a, pk[1]).bind(b, pk[2])
+        return "(%s (%s\\%s\\%s))" % (self.expr(pk, scope, depth - 1), a, b, self.expr(kind, inner, depth - 1))
+
+    def memory_int(self, scope, depth):
+        """A store into the program's 64-byte block and a load back, of several widths; the
+        block's address itself is never shown, since it differs from run to run."""
+        rng = self.rng
+        e = lambda k: self.expr(k, scope, depth - 1)
+        width = rng.choice(["x", "t", "u", "w"])
+        reader = rng.choice({"x": "xy", "t": "tv", "u": "us", "w": "wz"}[width])
+        at = "(mem+%d)" % rng.randint(0, 56)
+        value = e(INT)
+        c = self.letter(scope)
+        if rng.random() < 0.3:
+            # Read at another offset: the bytes of an earlier or wider store.
+            at2 = "(mem+%d)" % rng.randint(0, 56)
+        else:
+            at2 = at
+        return "(%s{set%s %s %s}get%s %s)" % (c, width, at, value, reader, at2)
+
+    def char_class(self, scope, depth):
+        return "(%s (cent %s 256))" % (self.rng.choice(["isspace", "isdigit", "isalpha", "isupper", "ispunct"]),
+                                      self.expr(INT, scope, depth - 1))
+
+    def cond_applied(self, kind, scope, depth):
+        """A truth value chooses between two functions and the choice is applied at once."""
+        e = lambda k: self.expr(k, scope, depth - 1)
+        c = e(BOOL)
+        if self.rng.random() < 0.1:
+            # A condition that is no truth value at all.
+            c = self.rng.choice(["Z", "5", "[ab]", "(J K K)", e(INT), e(FN)])
+        if kind == INT:
+            return self.rng.choice(["(%s %s %s %s)" % (c, e(FN), e(FN), e(INT)),
+                                    "(%s %s %s %s %s)" % (c, e(FN2), e(FN2), e(INT), e(INT)),
+                                    "(%s plus mult %s %s)" % (c, e(INT), e(INT))])
+        if kind == BOOL:
+            return self.rng.choice(["(%s %s %s %s)" % (c, e(PRED), e(PRED), e(INT)),
+                                    "(%s %s %s %s %s)" % (c, e(BOP), e(BOP), e(BOOL), e(BOOL))])
+        if kind == FN:
+            return "(%s %s %s %s)" % (c, e(FN2), e(FN2), e(INT))
+        if kind == LIST:
+            return "(%s (J %s) (K %s) %s)" % (c, e(INT), e(LIST), e(LIST))
+        return None
+
+    def idiom_options(self, kind, scope, depth):
+        rng = self.rng
+        e = lambda k: self.expr(k, scope, depth - 1)
+        h = lambda name, *kinds: (lambda: self.hcall(name, scope, *[e(k) for k in kinds]))
+        opts = [(3, lambda: self.pair_bind(kind, scope, depth)),
+                (3, lambda: self.prelude_odd(kind, scope, depth)),
+                (2, lambda: self.lambda_applied(kind, scope, depth)),
+                (2, lambda: self.cond_applied(kind, scope, depth)),
+                (1, lambda: self.pair_applied(kind, scope, depth))]
+        if isinstance(kind, tuple):
+            opts.append((6, lambda: self.pair_expr(kind, scope, depth)))
+        elif kind == INT:
+            opts += [
+                (2, h("bump", BOOL, INT)), (2, h("pick", BOOL, FN, FN, INT)), (2, h("twice", FN, INT)),
+                (2, h("appb", FN2, INT, INT)), (1, h("appn", FN, INT, INT)), (1, h("dsum", INT)),
+                (1, h("adder", INT, INT)), (1, h("mkf", INT, INT)), (1, h("cmpf", FN, FN, INT)),
+                (1, h("condf", BOOL, INT)), (1, h("madd", INT, INT, INT)),
+                (1, lambda: "(%s %s %s)" % (self.hcall("madd", scope, e(INT)), e(INT), e(INT))),
+                (2, lambda: "(%s %s)" % (e(PAIR_II), e(FN2))),
+                (2, lambda: "(%s 0 (h\\t\\h %s %s))" % (e(BLIST), e(INT), e(INT))),
+                (1, lambda: "(%s %s %s %s)" % (e(FN3), e(INT), e(INT), e(INT))),
+                (1, lambda: "(lfold %s %s %s %s)" % (self.fuel(scope), self.captured_lambda(FN2, scope, depth) or e(FN2),
+                                                     e(INT), e(LIST)) if self.has_helper("lfold") else None),
+                (1, lambda: "(rank (lisp %s))" % e(rng.choice([FN, FN2, PRED, BLIST, PAIR_II, BOP]))),
+                (2, lambda: "(%s %s %s)" % (self.observe(scope, depth), e(INT), e(INT))),
+                (2, lambda: self.memory_int(scope, depth)),
+            ]
+        elif kind == BOOL:
+            opts += [
+                (3, lambda: "(!%s&!%s)" % (e(BOOL), e(BOOL))),
+                (2, lambda: "(!%s|%s)" % (e(BOOL), e(BOOL))),
+                (1, lambda: "(!(%s&%s))" % (e(BOOL), e(BOOL))),
+                (1, lambda: "(%s&%s|!%s)" % (e(BOOL), e(BOOL), e(BOOL))),
+                (2, h("ball", BLIST)), (2, h("bany", BLIST)), (1, h("both", PRED, PRED, INT)),
+                (1, h("btw", INT, INT, INT)), (2, h("bfold", BOP, BOOL, BLIST)),
+                (2, lambda: "(%s H (h\\t\\h))" % e(BLIST)),
+                (1, lambda: "(%s K (h\\t\\!h))" % e(BLIST)),
+                (2, lambda: "(%s %s %s)" % (e(BOP), e(BOOL), e(BOOL))),
+                (2, lambda: "(%s %s)" % (e(PRED), e(INT))),
+                (3, lambda: self.observe(scope, depth)),
+                (1, lambda: self.char_class(scope, depth)),
+            ]
+        elif kind == FN:
+            opts += [
+                (3, lambda: self.captured_lambda(FN, scope, depth)),
+                (1, h("adder", INT)), (1, h("mkf", INT)), (1, h("cmpf", FN, FN)), (1, h("condf", BOOL)),
+                (1, h("madd", INT, INT)), (1, h("bump", BOOL)), (1, h("twice", FN)), (1, h("appb", FN2, INT)),
+                (1, h("appn", FN, INT)), (1, lambda: "(%s %s)" % (e(FN2), e(INT))),
+                (1, lambda: "(%s %s %s)" % (e(FN3), e(INT), e(INT))),
+                (1, lambda: "(%s %s)" % (rng.choice(["plus", "mult", "dash", "cmpr", "over", "cent"]), e(INT))),
+            ]
+        elif kind == FN2:
+            opts += [
+                (2, lambda: self.captured_lambda(FN2, scope, depth)),
+                (1, h("madd", INT)), (1, h("flip", FN2)), (1, h("appb", FN2)),
+                (1, lambda: "(%s %s)" % (e(FN3), e(INT))),
+                (1, lambda: rng.choice(["plus", "mult", "dash", "(C dash)", "(C plus)"])),
+            ]
+        elif kind == FN3:
+            opts += [(1, h("madd")), (1, lambda: self.lam(scope, depth, [INT, INT, INT], INT)),
+                     (1, lambda: "(K %s)" % e(FN2))]
+        elif kind == PRED:
+            opts += [
+                (3, lambda: self.captured_lambda(PRED, scope, depth)),
+                (1, h("btw", INT, INT)), (1, h("both", PRED, PRED)),
+                (1, lambda: "(%s %s)" % (rng.choice(["less", "gteq", "same", "diff"]), e(INT))),
+                (1, lambda: self.negated(scope, depth)),
+            ]
+        elif kind == BLIST:
+            opts += [
+                (3, lambda: "(J %s %s)" % (e(BOOL), e(BLIST))),
+                (2, h("bmap", PRED, LIST)), (1, h("bnot", BLIST)),
+                (1, lambda: "(lmap %s %s %s)" % (self.fuel(scope), e(PRED), e(LIST)) if self.has_helper("lmap") else None),
+            ]
+        elif kind == BOP:
+            opts += [(2, lambda: self.lam(scope, depth, [BOOL, BOOL], BOOL)), (1, lambda: e(BOOL))]
+        elif kind == LIST:
+            opts += [
+                (2, h("bsel", BLIST, LIST, LIST)),
+                (1, lambda: "(lmap %s %s %s)" % (self.fuel(scope), rng.choice([
+                    self.hcall("adder", scope, e(INT)), self.hcall("mkf", scope, e(INT)), e(FN),
+                    self.captured_lambda(FN, scope, depth)]) or e(FN), e(LIST)) if self.has_helper("lmap") else None),
+                (1, lambda: "(lfil %s %s %s)" % (self.fuel(scope), rng.choice([
+                    self.hcall("btw", scope, e(INT), e(INT)), e(PRED), self.captured_lambda(PRED, scope, depth)]) or e(PRED),
+                    e(LIST)) if self.has_helper("lfil") else None),
+            ]
+        elif kind == TEXT:
+            opts += [(3, lambda: "(lisp %s)" % e(rng.choice([FN, FN2, PRED, BLIST, BOP, FN3, PAIR_II])))]
+        return opts
+
+    def options(self, kind, scope, depth):
+        return super().options(kind, scope, depth) + self.idiom_options(kind, scope, depth)
+
 # Shapes: name -> (weight, features, how often the program's own letters appear, mode).
 COMMON = {"calls", "bind"}
 SHAPES = {
@@ -741,13 +1178,14 @@ SHAPES = {
     "missing": (4, COMMON | {"missing", "lists", "effects", "lambdas"}),
     "mixed": (12, COMMON | {"lists", "lambdas", "memo", "trees", "texts", "effects", "lazy", "data", "spin",
                             "load"}),
+    "idioms": (14, COMMON | {"lists", "lambdas", "lazy", "effects", "spin", "memo", "data", "idioms"}),
 }
 
 
 def typed_program(rng, shape):
     features = set(SHAPES[shape][1])
     mode = "dag" if shape == "redefine" else "fuel"
-    gen = Typed(rng, features, mode)
+    gen = (Idioms if "idioms" in features else Typed)(rng, features, mode)
     definitions = []
     letters = "abcdefghijklmnopqrstuvwxy"
 
@@ -761,8 +1199,10 @@ def typed_program(rng, shape):
             wanted += TEXT_HELPERS
         if "trees" in features or rng.random() < 0.3:
             wanted.append("idf")
+        if "idioms" in features:
+            wanted += list(IDIOM_HELPERS)
         for name in wanted:
-            params, result, text = HELPERS[name]
+            params, result, text = HELPERS[name] if name in HELPERS else IDIOM_HELPERS[name]
             gen.functions.append(Function(name, params, result, -1, uses_memo=False))
             definitions.append(text)
 
@@ -846,16 +1286,37 @@ def typed_program(rng, shape):
         result = rng.choice([call, "(%s %s %s)" % (gen.expr(BOOL, main_scope, 1), call, result)])
     for p in reversed(prints):
         result = "(z{puts (lisp %s)}%s)" % (p, result)
+    loops = []
+    if "idioms" in features and rng.random() < 0.25:
+        # A long loop whose step draws idioms over its counter and accumulator: thousands of
+        # closures, pairs and partial applications made from the same terms and dropped again.
+        gen.calls = 0
+        gen.allow_memo = False
+        step = gen.expr(INT, Scope({"n": INT, "m": INT}, None, letters), rng.randint(2, 4))
+        count = rng.choice([2000, 5000, 20000])
+        if rng.random() < 0.3:
+            # An accumulator that walks across the edge of a machine word in small steps.
+            loops.append("lp\\n\\m\\(n<1) m (lp (n-1) (m+(cent %s 7)))" % step)
+            edge = int(rng.choice(WORD_EDGES[:10]))
+            start = edge - rng.randint(0, 3 * count)
+            result = "(plus (lp %d %d) %s)" % (count, start, result)
+        else:
+            loops.append("lp\\n\\m\\(n<1) m (lp (n-1) (cent (m+%s) 1000003))" % step)
+            result = "(plus (lp %d %d) %s)" % (count, rng.randint(0, 9), result)
     # Bound first, so that a lambda result is not read as a second parameter of main.
     main = "main\\z\\(z{%s}z)" % result
 
-    lines = ["main", main] + bodies + memo_defs + definitions
+    if "idioms" in features:
+        loops.append("mem\\(calloc 8 8)")
+    lines = ["main", main] + bodies + memo_defs + loops + definitions
     if "spin" in features:
         lines.append("spin\\x\\spin x")
     if shape == "redefine":
         lines.append(rng.choice(WILD_REDEFINITIONS + SAFE_REDEFINITIONS))
     elif shape in ("odd", "mixed", "lambdas") and rng.random() < 0.35:
         lines.append(rng.choice(SAFE_REDEFINITIONS))
+    elif shape == "idioms" and rng.random() < 0.25:
+        lines.append(rng.choice(SAFE_REDEFINITIONS + TRUTH_REDEFINITIONS))
     if shape in ("odd", "mixed", "redefine", "lambdas", "texts") and rng.random() < 0.2:
         lines.append(rng.choice(OPERATOR_REDEFINITIONS))
     return ",\n".join(lines) + "\n"
@@ -986,7 +1447,8 @@ def shrink(a, b, text, path, budget_seconds=120):
                 break
             if FUEL_GROUP.match(current[start:end]):
                 continue  # the fuel test and fuel-1 keep the program finite
-            inner = [current[s:e] for s, e in groups(current[start + 1:end - 1])]
+            inside = current[start + 1:end - 1]
+            inner = [inside[s:e] for s, e in sorted(groups(inside), key=lambda s: s[0] - s[1])]
             for leaf in ["0", "1", "K", "[]"] + inner[:4]:
                 candidate = current[:start] + leaf + current[end:]
                 if candidate != current and still(candidate):
