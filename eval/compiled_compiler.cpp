@@ -219,6 +219,7 @@ class Compiler {
       case Op::Closure:
       case Op::Branch:
       case Op::Match:
+      case Op::Half:
       case Op::Check:
       case Op::Choose:
         return !code_.fallbacks[in.a].visible.empty();
@@ -740,6 +741,19 @@ class Compiler {
     return true;
   }
 
+  // A letter's value applied to K or H: the Prelude's V, K, H and I make a pair ((V x) y) give x or
+  // y (a pair bound at once, `x y{pair}...`, takes it apart so). Anything else is the general
+  // application.
+  bool emitHalf(const Spine& spine, bool tail, std::uint32_t live, int depth) {
+    if (!depend('V') || !depend('K') || !depend('H') || !depend('I')) return emitApply(spine, tail, live, depth);
+    if (!emitAtom(spine.head, false, live)) return false;
+    std::uint16_t f = fallback({spine.args[0]}, tail, live, "the value applied to K or H was no pair made by V");
+    push({Op::Half, 0, f, static_cast<std::uint16_t>(isLetter(spine.args[0], 'H') ? 1 : 0)});
+    code_.fallbacks[f].resume = here();
+    finish(tail);
+    return true;
+  }
+
   // A letter's value applied to three or more arguments. The Prelude's K takes the first argument
   // and H the second, unevaluated, and the chosen one is applied to the rest: each choice is
   // compiled as that application. Any other value goes to the general application after them.
@@ -790,6 +804,9 @@ class Compiler {
       return emitChoice(spine, tail, live, depth);
     }
     if (spine.count > 2) return emitSelect(spine, tail, live, depth);
+    if (spine.count == 1 && (isLetter(spine.args[0], 'K') || isLetter(spine.args[0], 'H'))) {
+      return emitHalf(spine, tail, live, depth);
+    }
     if (spine.count != 2) return emitApply(spine, tail, live, depth);
     Cell* nil = spine.args[0];
     Cell* lambda = spine.args[1];

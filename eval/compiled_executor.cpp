@@ -577,6 +577,17 @@ Outcome Executor::run() {
         if (fallBack(frame, in.a, popValue().take(), out)) return out;
         break;
       }
+      case Op::Half: {
+        Value v = popValue();
+        Cell* pair = v.isWord() ? nullptr : v.cell();
+        if (pair != nullptr && !cells::isAtomCell(pair) && !cells::isAtomCell(cells::leftOf(pair)) &&
+            cells::isOneByteAtom(cells::leftOf(cells::leftOf(pair)), 'V')) {
+          values_.push_back(CellRef::borrow(in.b == 0 ? cells::rightOf(cells::leftOf(pair)) : cells::rightOf(pair)));
+          break;
+        }
+        if (fallBack(frame, in.a, v.take(), out)) return out;
+        break;
+      }
       case Op::Select: {
         Value v = popValue();
         if (v.isWord()) {  // a number: no truth value

@@ -71,6 +71,8 @@ std::string operands(const Code& code, const Instr& in) {
       return callee(in.a);
     case Op::Fallback:
       return fallbackText(code, in.a);
+    case Op::Half:
+      return std::string(in.b == 0 ? "first" : "second") + ", " + fallbackText(code, in.a);
     case Op::Jump:
       return label(in.target);
     case Op::Pop:
