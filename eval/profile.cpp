@@ -97,6 +97,13 @@ std::string percent(std::uint64_t part, std::uint64_t whole) {
 }  // namespace
 
 void start() {
+  // Counters stay where they are (compiled codes point at theirs); they start again from zero.
+  for (auto& [cell, c] : record().definitions) {
+    c.compiledCalls = c.machineCalls = c.machineSteps = 0;
+    c.samples.store(0);
+  }
+  record().handoffs.clear();
+  totalSamples.store(0);
   enabled = true;
   cpuAtStart = cpuSeconds();
   struct sigaction action {};

@@ -26,7 +26,7 @@ inline bool enabled = false;
 // Where samples and machine steps go: the definition most recently entered or returned to.
 inline std::atomic<Counters*> current{nullptr};
 
-// Starts recording and the sampling timer (CPU time, a thousand samples a second).
+// Starts recording afresh and the sampling timer (CPU time, a thousand samples a second).
 void start();
 // Stops the timer; the record stays for report().
 void stop();

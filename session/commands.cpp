@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "eval/profile.h"
 #include "front/prelude.h"
 #include "program/tables.h"
 #include "session/builtin_reference.h"
@@ -30,6 +31,7 @@ constexpr std::string_view kHelp =
     "  :show NAME    the definition of NAME as it was written\n"
     "  :doc NAME     a builtin's entry in the builtin reference, or a Prelude letter's meaning\n"
     "  :time EXPR    the value of EXPR and the CPU time it took\n"
+    "  :profile EXPR the value of EXPR, then where its time went (as vorn --profile shows it)\n"
     "  :quit         end the session (Ctrl-D on an empty line does too)\n"
     "A line name\\params\\body defines name, again if you defined it before; any other line is\n"
     "evaluated and its value shown. A line with a bracket left open, or ending in \\ or a comma,\n"
@@ -197,6 +199,21 @@ LineOutcome timeExpression(std::string_view expression) {
   return outcome;
 }
 
+LineOutcome profileExpression(std::string_view expression) {
+  if (expression.empty()) return problem("Usage: :profile EXPR");
+  eval::profile::start();
+  LineOutcome outcome = evaluateExpression(expression);
+  eval::profile::stop();
+  std::string table = eval::profile::report();
+  for (std::size_t at = 0; at < table.size();) {
+    std::size_t end = table.find('\n', at);
+    if (end == std::string::npos) end = table.size();
+    outcome.notes.emplace_back(table.substr(at, end - at));
+    at = end + 1;
+  }
+  return outcome;
+}
+
 }  // namespace
 
 bool isCommandLine(std::string_view line) {
@@ -205,7 +222,7 @@ bool isCommandLine(std::string_view line) {
 
 const std::vector<std::string_view>& commandNames() {
   static const std::vector<std::string_view> names{":defs", ":doc", ":help", ":load", ":quit",
-                                                   ":reload", ":show", ":time"};
+                                                   ":profile", ":reload", ":show", ":time"};
   return names;
 }
 
@@ -238,6 +255,7 @@ LineOutcome runCommand(std::string_view line) {
   if (command == ":show") return show(argument);
   if (command == ":doc") return doc(argument);
   if (command == ":time") return timeExpression(argument);
+  if (command == ":profile") return profileExpression(argument);
   return problem("Unknown command " + std::string(command) + "; :help lists the commands.");
 }
 

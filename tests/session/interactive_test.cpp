@@ -213,6 +213,27 @@ TEST_F(Interactive, TimeGivesTheValueAndTheCpuTime) {
   EXPECT_EQ(timed.notes[0].rfind("CPU time: ", 0), 0u) << timed.notes[0];
 }
 
+// The profile counts this expression's calls only, however many came before it, and names what
+// went to the machine.
+TEST_F(Interactive, ProfileGivesTheValueThenEachDefinitionsCalls) {
+  ASSERT_EQ(enterLine("fib\\n\\(n<2) n (fib(n-1)+fib(n-2)), odd\\n\\plus 1 (5 n)").kind, Kind::kDefined);
+  enterLine(":profile fib 10");
+  LineOutcome profiled = enterLine(":profile fib 5");
+  EXPECT_EQ(profiled.kind, Kind::kValue);
+  EXPECT_EQ(profiled.shown, "5");
+  std::string table;
+  for (const std::string& note : profiled.notes) table += note + "\n";
+  EXPECT_NE(table.find(" 0 machine steps\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("fib                                        15           15            0"), std::string::npos)
+      << table;
+  EXPECT_NE(table.find("compiled code handed nothing to the machine"), std::string::npos) << table;
+  LineOutcome fallen = enterLine(":profile odd 1");
+  table.clear();
+  for (const std::string& note : fallen.notes) table += note + "\n";
+  EXPECT_NE(table.find("a head that is data, not a name"), std::string::npos) << table;
+  EXPECT_EQ(enterLine(":profile").kind, Kind::kNothing);
+}
+
 TEST(LinesThatGoOn, OpenBracketsAndTrailingBackslashesOrCommas) {
   EXPECT_TRUE(needsMoreLines("(1+"));
   EXPECT_TRUE(needsMoreLines("f\\x\\"));
