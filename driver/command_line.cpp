@@ -42,6 +42,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.action = Action::kVersion;
       return line;
     }
+    if (word == "--lsp") {
+      // The server reads its documents from the client: no program, no arguments, no other option.
+      if (at != 2 || at < argc) return usageError(word, "The option --lsp takes no program and no other option.");
+      line.action = Action::kLanguageServer;
+      return line;
+    }
     if (word == "--check") {
       check = true;
     } else if (word == "--explain") {

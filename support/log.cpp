@@ -14,7 +14,10 @@ std::string& currentPath() {
   static auto* path = new std::string(kLogPath);
   return *path;
 }
+bool loggingOn = true;
 }  // namespace
+
+void setLogging(bool on) { loggingOn = on; }
 
 const std::string& logPath() { return currentPath(); }
 void setLogPath(std::string path) { currentPath() = std::move(path); }
@@ -32,6 +35,7 @@ bool isOwnLogFile(int descriptor) {
 }  // namespace
 
 void appendLog(std::string_view bytes) {
+  if (!loggingOn) return;
   // O_NOFOLLOW: a symbolic link at the path fails the open rather than leading elsewhere.
   // O_NONBLOCK: a FIFO planted there fails or opens at once instead of waiting for a reader (and
   // is then refused as not regular); it changes nothing for a regular file.

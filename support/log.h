@@ -16,6 +16,10 @@ inline constexpr const char* kLogPath = "/tmp/redv.log";
 // running user's own with no other name: anything else planted there is left alone.
 void appendLog(std::string_view bytes);
 
+// Whether appends are written at all (they are unless turned off): the language server turns them
+// off, since it checks a document again at every change.
+void setLogging(bool on);
+
 // The path appends go to, and a way for tests to send them elsewhere than the shared file.
 const std::string& logPath();
 void setLogPath(std::string path);
