@@ -4,6 +4,7 @@
 #include "lsp/document.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "builtins/reference.h"
@@ -34,13 +35,22 @@ std::string withoutScriptLine(std::string text) {
   return text;
 }
 
+// A report and the piece it is about; -1 when it is about none.
+struct Found {
+  ErrorReport report;
+  int piece = -1;
+};
+
+// Missing names for which names spelt alike are looked for.
+constexpr std::size_t kMostSuggested = 20;
+
 bool sameReport(const ErrorReport& a, const ErrorReport& b) {
   return a.type == b.type && a.name == b.name && a.message == b.message;
 }
 
-// "Did you mean [a], [b] or [c]?"
+// " Did you mean [a], [b] or [c]?", to follow a message.
 std::string suggestion(const std::vector<std::string>& names) {
-  std::string text = "Did you mean ";
+  std::string text = " Did you mean ";
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
     text += "[" + names[i] + "]";
@@ -62,10 +72,10 @@ std::string arguments(int count) {
   return std::to_string(count) + (count == 1 ? " argument" : " arguments");
 }
 
-// The reports loading refuses definitions with, every one: loading itself stops at the first.
-// The definitions it accepts are stored, as loading would have stored them.
-std::vector<ErrorReport> storeEveryAcceptedDefinition(std::string_view program, std::set<std::string>& refused) {
-  std::vector<ErrorReport> reports;
+// The reports loading refuses definitions with, every one, each with its piece: loading itself
+// stops at the first. The definitions it accepts are stored, as loading would have stored them.
+std::vector<Found> storeEveryAcceptedDefinition(std::string_view program, std::set<std::string>& refused) {
+  std::vector<Found> found;
   front::SourcePieces pieces{front::normalise(program)};
   for (std::size_t k = 0; k < pieces.count(); ++k) {
     std::optional<front::Definition> definition = front::readDefinition(pieces.parse(k));
@@ -75,10 +85,10 @@ std::vector<ErrorReport> storeEveryAcceptedDefinition(std::string_view program, 
       front::storeDefinition(std::move(*definition));
     } else {
       refused.insert(definition->name);
-      reports.push_back(std::move(report));
+      found.push_back(Found{std::move(report), static_cast<int>(k) + 1});
     }
   }
-  return reports;
+  return found;
 }
 
 // A report about a name loading refused: the refusal already says what is wrong.
@@ -86,6 +96,28 @@ bool followsFromRefusal(const ErrorReport& report, const std::set<std::string>& 
   if (report.type == "Alive") return refused.count(session::missingName(report)) != 0;
   if (report.type == "Local") return refused.count(report.message.substr(15, 1)) != 0;
   return false;
+}
+
+// The definition a checker's report is about ("" for the entry), read from the report; nothing
+// for a report about no definition.
+std::optional<std::string> definitionOf(const ErrorReport& report) {
+  std::string_view message = report.message;
+  if (report.type == "Place" || report.type == "Arity" || report.type == "Local") return report.name;
+  if (report.type == "Funky") {
+    // "... in function NAME." for a definition, "... ." for the entry; a name holds no space.
+    std::size_t at = message.rfind(" in function ");
+    if (at == std::string_view::npos) return std::string();
+    return std::string(message.substr(at + 13, message.size() - at - 14));
+  }
+  if (report.type == "Alive") {
+    // "Alive function [REFERRER] references undefined [NAME]."
+    constexpr std::string_view kOpen = "Alive function [";
+    std::size_t end = message.find("] references undefined [");
+    if (end == std::string_view::npos || end < kOpen.size()) return std::nullopt;
+    std::string referrer(message.substr(kOpen.size(), end - kOpen.size()));
+    return referrer == "TOP" ? std::string() : referrer;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -106,59 +138,70 @@ void Document::analyse() {
                                       false, {}});
     return;
   }
-  std::vector<ErrorReport> reports;
+  std::vector<Found> found;
   session::startUp();
   ErrorReport run = front::loadProgram(program_);
   if (run.type == "Match" || run.type == "Comma") {
-    reports.push_back(run);
+    found.push_back(Found{run, -1});
   } else {
     map_ = SourceMap(program_);
     std::set<std::string> refused;
-    if (!run.ok()) reports = storeEveryAcceptedDefinition(program_, refused);
+    if (!run.ok()) found = storeEveryAcceptedDefinition(program_, refused);
     std::vector<ErrorReport> checked = check::everyReport(program::globals().all(), kMostDiagnostics);
     if (run.ok()) run = check::checkProgram();
     for (ErrorReport& report : checked) {
-      if (!followsFromRefusal(report, refused)) reports.push_back(std::move(report));
+      if (followsFromRefusal(report, refused)) continue;
+      std::optional<std::string> definition = definitionOf(report);
+      int piece = !definition ? -1 : definition->empty() ? 0 : map_.pieceDefining(*definition);
+      found.push_back(Found{std::move(report), piece});
     }
   }
-  auto first = std::find_if(reports.begin(), reports.end(), [&run](const ErrorReport& r) { return sameReport(r, run); });
-  if (first != reports.end()) std::rotate(reports.begin(), first, first + 1);
-  if (!run.ok() && first == reports.end()) reports.insert(reports.begin(), run);
-  for (const ErrorReport& report : reports) {
+  auto first = std::find_if(found.begin(), found.end(), [&run](const Found& f) { return sameReport(f.report, run); });
+  if (first != found.end()) std::rotate(found.begin(), first, first + 1);
+  if (!run.ok() && first == found.end()) found.insert(found.begin(), Found{run, -1});
+  std::map<std::string, std::string> suggestions;  // by missing name
+  for (const Found& f : found) {
     if (diagnostics_.size() >= kMostDiagnostics) break;
-    diagnostics_.push_back(diagnose(report));
+    diagnostics_.push_back(diagnose(f.report, f.piece));
     diagnostics_.back().ofRun = diagnostics_.size() == 1 && !run.ok();
+    std::string missing = session::missingName(f.report);
+    if (missing.empty()) continue;
+    // Spelling is compared with every defined name: asked for a few missing names only.
+    if (suggestions.count(missing) == 0 && suggestions.size() < kMostSuggested) {
+      std::vector<std::string> alike = session::namesLike(missing);
+      suggestions[missing] = alike.empty() ? std::string() : suggestion(alike);
+    }
+    diagnostics_.back().message += suggestions[missing];
   }
 }
 
-Diagnostic Document::diagnose(const ErrorReport& report) const {
+Diagnostic Document::diagnose(const ErrorReport& report, int piece) const {
   Diagnostic diagnostic{{0, 0}, report.type, report.message, false, {}};
-  std::vector<session::SourcePoint> points = session::reportPoints(report, program_);
-  std::string missing = session::missingName(report);
-  if (!missing.empty()) {
-    std::vector<std::string> alike = session::namesLike(missing);
-    if (!alike.empty()) diagnostic.message.append(" ").append(suggestion(alike));
-  }
-  if (points.empty()) return diagnostic;
-  std::int64_t at = points.front().offset;
-  diagnostic.range = Range{at, at + 1};
   if (report.type == "Match" || report.type == "Comma") {
+    std::vector<session::SourcePoint> points = session::reportPoints(report, program_);
+    if (points.empty()) return diagnostic;
+    diagnostic.range = Range{points[0].offset, points[0].offset + 1};
     for (std::size_t k = 1; k < points.size(); ++k) {
       diagnostic.related.push_back({Range{points[k].offset, points[k].offset + 1}, points[k].note});
     }
     return diagnostic;
   }
-  int piece = map_.pieceAt(at);
   if (piece < 0) return diagnostic;
   int token = -1;
   if (report.type == "Alive") {
-    token = map_.firstGlobalUse(piece, missing);
-    if (token < 0) diagnostic.range.end = at + static_cast<std::int64_t>(std::max<std::size_t>(missing.size(), 1));
+    token = map_.firstGlobalUse(piece, session::missingName(report));
   } else if (report.type == "Local") {
     token = map_.firstGlobalUse(piece, report.message.substr(15, 1));
   }
-  if (token < 0) token = map_.pieces()[static_cast<std::size_t>(piece)].nameToken;
-  if (token >= 0) diagnostic.range = rangeOf(token);
+  const Piece& where = map_.pieces()[static_cast<std::size_t>(piece)];
+  if (token < 0) token = where.nameToken;
+  if (token >= 0) {
+    diagnostic.range = rangeOf(token);
+  } else {
+    std::int64_t start = where.begin;
+    while (start < where.end && front::isBlank(program_[static_cast<std::size_t>(start)])) ++start;
+    diagnostic.range = Range{start, std::min(start + 1, where.end)};
+  }
   return diagnostic;
 }
 

@@ -85,7 +85,8 @@ class Document {
 
  private:
   void analyse();
-  Diagnostic diagnose(const support::ErrorReport& report) const;
+  // The diagnostic of a report about the given piece (-1: none, or not known).
+  Diagnostic diagnose(const support::ErrorReport& report, int piece) const;
   Range rangeOf(int token) const;
   // The word (a run of '_' and a..z, or one capital letter) at or just before `offset`.
   std::optional<Range> wordAt(std::int64_t offset) const;

@@ -102,7 +102,8 @@ Incoming MessageReader::next() {
   for (;;) {
     bool overlong = false;
     if (!readLine(line, overlong)) {
-      return Incoming{Incoming::Kind::kEnd, {}, sawHeader ? "the stream ended inside a header" : ""};
+      bool inside = sawHeader || !line.empty();
+      return Incoming{Incoming::Kind::kEnd, {}, inside ? "the stream ended inside a header" : ""};
     }
     if (overlong) {
       problem = "a header line longer than " + std::to_string(kMostHeaderBytes) + " bytes";

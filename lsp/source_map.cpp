@@ -261,10 +261,11 @@ int SourceMap::tokenAt(std::int64_t offset) const {
 }
 
 int SourceMap::pieceAt(std::int64_t offset) const {
-  for (std::size_t k = 0; k < pieces_.size(); ++k) {
-    if (offset >= pieces_[k].begin && offset <= pieces_[k].end) return static_cast<int>(k);
-  }
-  return -1;
+  auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                [](std::int64_t at, const Piece& piece) { return at < piece.begin; });
+  if (after == pieces_.begin()) return -1;
+  auto piece = after - 1;
+  return offset <= piece->end ? static_cast<int>(piece - pieces_.begin()) : -1;
 }
 
 int SourceMap::pieceDefining(std::string_view name) const {
@@ -276,9 +277,12 @@ int SourceMap::pieceDefining(std::string_view name) const {
 }
 
 int SourceMap::firstGlobalUse(int piece, std::string_view name) const {
-  for (std::size_t k = 0; k < tokens_.size(); ++k) {
-    const Token& token = tokens_[k];
-    if (token.piece == piece && token.role == Role::kGlobalUse && token.name == name) return static_cast<int>(k);
+  if (piece < 0 || static_cast<std::size_t>(piece) >= pieces_.size()) return -1;
+  const Piece& where = pieces_[static_cast<std::size_t>(piece)];
+  auto from = std::lower_bound(tokens_.begin(), tokens_.end(), where.begin,
+                               [](const Token& token, std::int64_t at) { return token.begin < at; });
+  for (auto token = from; token != tokens_.end() && token->begin < where.end; ++token) {
+    if (token->role == Role::kGlobalUse && token->name == name) return static_cast<int>(token - tokens_.begin());
   }
   return -1;
 }

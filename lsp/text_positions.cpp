@@ -23,8 +23,26 @@ std::pair<std::size_t, std::int64_t> nextCharacter(std::string_view text) {
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (text[k] == '\n') starts_.push_back(static_cast<std::int64_t>(k) + 1);
+  marks_.push_back(Mark{0, 0});
+  std::int64_t units = 0;
+  std::int64_t lastMark = 0;
+  for (std::size_t k = 0; k < text.size();) {
+    auto at = static_cast<std::int64_t>(k);
+    if (text[k] == '\n') {
+      starts_.push_back(at + 1);
+      marks_.push_back(Mark{at + 1, 0});
+      lastMark = at + 1;
+      units = 0;
+      ++k;
+      continue;
+    }
+    if (at - lastMark >= kStride) {
+      marks_.push_back(Mark{at, units});
+      lastMark = at;
+    }
+    auto [bytes, count] = nextCharacter(text.substr(k));
+    k += bytes;
+    units += count;
   }
 }
 
@@ -40,12 +58,15 @@ Position LineIndex::position(std::int64_t offset, Encoding encoding) const {
   auto line = static_cast<std::size_t>(after - starts_.begin()) - 1;
   std::int64_t column = offset - starts_[line];
   if (encoding == Encoding::kUtf8) return {static_cast<std::int64_t>(line), column};
-  std::string_view before = lineText(line).substr(0, static_cast<std::size_t>(column));
-  std::int64_t units = 0;
-  while (!before.empty()) {
-    auto [bytes, count] = nextCharacter(before);
-    bytes = std::min(bytes, before.size());
-    before.remove_prefix(bytes);
+  // Count from the last mark at or before the offset; it is in this line, whose start is one.
+  auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                               [](std::int64_t at, const Mark& m) { return at < m.offset; }) - 1;
+  std::string_view between = text_.substr(static_cast<std::size_t>(mark->offset),
+                                          static_cast<std::size_t>(offset - mark->offset));
+  std::int64_t units = mark->units;
+  while (!between.empty()) {
+    auto [bytes, count] = nextCharacter(between);
+    between.remove_prefix(std::min(bytes, between.size()));
     units += count;
   }
   return {static_cast<std::int64_t>(line), units};
@@ -55,21 +76,26 @@ std::int64_t LineIndex::offset(Position position, Encoding encoding) const {
   if (position.line < 0) return 0;
   if (static_cast<std::size_t>(position.line) >= starts_.size()) return static_cast<std::int64_t>(text_.size());
   auto line = static_cast<std::size_t>(position.line);
-  std::string_view rest = lineText(line);
   std::int64_t begin = starts_[line];
+  std::int64_t end = begin + static_cast<std::int64_t>(lineText(line).size());
   if (position.character <= 0) return begin;
-  if (encoding == Encoding::kUtf8) {
-    return begin + std::min<std::int64_t>(position.character, static_cast<std::int64_t>(rest.size()));
-  }
-  std::int64_t units = 0;
-  std::int64_t bytes = 0;
+  if (encoding == Encoding::kUtf8) return std::min(begin + position.character, end);
+  // The last mark of the line with no more units than asked for, then character by character.
+  auto first = std::lower_bound(marks_.begin(), marks_.end(), begin,
+                                [](const Mark& m, std::int64_t at) { return m.offset < at; });
+  auto last = std::lower_bound(first, marks_.end(), end + 1, [](const Mark& m, std::int64_t at) { return m.offset < at; });
+  auto mark = std::upper_bound(first, last, position.character,
+                               [](std::int64_t units, const Mark& m) { return units < m.units; }) - 1;
+  std::string_view rest = text_.substr(static_cast<std::size_t>(mark->offset), static_cast<std::size_t>(end - mark->offset));
+  std::int64_t units = mark->units;
+  std::int64_t at = mark->offset;
   while (!rest.empty() && units < position.character) {
     auto [length, count] = nextCharacter(rest);
     rest.remove_prefix(length);
-    bytes += static_cast<std::int64_t>(length);
+    at += static_cast<std::int64_t>(length);
     units += count;
   }
-  return begin + bytes;
+  return at;
 }
 
 }  // namespace vorn::lsp

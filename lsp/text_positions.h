@@ -30,8 +30,18 @@ class LineIndex {
  private:
   std::string_view lineText(std::size_t line) const;
 
+  // A place in a line where a character starts, with the UTF-16 units before it in the line:
+  // one about every kStride bytes of a long line, so that counting starts from the nearest one
+  // and a line a megabyte long costs no more per position than a short one.
+  struct Mark {
+    std::int64_t offset = 0;
+    std::int64_t units = 0;
+  };
+  static constexpr std::int64_t kStride = 512;
+
   std::string_view text_;
   std::vector<std::int64_t> starts_;  // where each line starts
+  std::vector<Mark> marks_;           // in text order, the start of every line among them
 };
 
 }  // namespace vorn::lsp
