@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus: every program of the program tests, every example and every input kept
-in fuzz/regressions (inputs that once failed a fuzz target), one file each. libFuzzer runs every
+in fuzz/regressions (inputs that once failed a fuzz target), and the recorded client sessions of
+fuzz/lsp_sessions (for the language server's target), one file each. libFuzzer runs every
 seed before it mutates any, so a regression that comes back fails the run at once.
 
 usage: seeds.py SOURCE_DIR OUT_DIR
@@ -19,7 +20,7 @@ def programs(source):
         for case in run_programs.parse(path):
             if "program" in case["sections"]:
                 yield case["sections"]["program"]
-    for pattern in ("examples/*.vn", "fuzz/regressions/*.vn"):
+    for pattern in ("examples/*.vn", "fuzz/regressions/*.vn", "fuzz/lsp_sessions/*"):
         for path in sorted(glob.glob(os.path.join(source, pattern))):
             with open(path, "rb") as f:
                 yield f.read()
