@@ -48,16 +48,6 @@ bool sameReport(const ErrorReport& a, const ErrorReport& b) {
   return a.type == b.type && a.name == b.name && a.message == b.message;
 }
 
-// " Did you mean [a], [b] or [c]?", to follow a message.
-std::string suggestion(const std::vector<std::string>& names) {
-  std::string text = " Did you mean ";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-    text += "[" + names[i] + "]";
-  }
-  return text + "?";
-}
-
 bool isIdentifier(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), front::isLowerOrUnderscore);
 }
@@ -169,7 +159,7 @@ void Document::analyse() {
     // Spelling is compared with every defined name: asked for a few missing names only.
     if (suggestions.count(missing) == 0 && suggestions.size() < kMostSuggested) {
       std::vector<std::string> alike = session::namesLike(missing);
-      suggestions[missing] = alike.empty() ? std::string() : suggestion(alike);
+      suggestions[missing] = alike.empty() ? std::string() : std::string(" ").append(session::didYouMean(alike));
     }
     diagnostics_.back().message += suggestions[missing];
   }
