@@ -146,3 +146,29 @@ TEST(LineIndex, CountsUtf16UnitsAndBytes) {
 
 }  // namespace
 }  // namespace vorn::lsp
+
+namespace vorn::lsp {
+namespace {
+
+TEST(Document, HoversBuiltinsDefinitionsPreludeLettersAndLocals) {
+  const std::string text = "main,main\\a\\K(twice a)(puts(init [x])),\ntwice\\n\\n+n";
+  Document document(text);
+  auto hoverAt = [&](const std::string& piece, std::size_t skip = 0) {
+    std::optional<Hover> hover = document.hover(static_cast<std::int64_t>(text.find(piece) + skip));
+    return hover ? hover->markdown : std::string("(none)");
+  };
+  EXPECT_EQ(hoverAt("K("), "```vorn\nK a b = a\n```\nPrelude combinator: true; the empty list; selects the first of two arguments.");
+  EXPECT_EQ(hoverAt("twice a"), "```vorn\ntwice\\n\\n+n\n```\nDefinition of [twice]; parameters: n.");
+  EXPECT_EQ(hoverAt("n+n"), "`n`: parameter of [twice].");
+  std::string puts = hoverAt("puts");
+  EXPECT_EQ(puts.substr(0, 18), "```vorn\nputs s\n```");
+  EXPECT_NE(puts.find("Builtin, 1 argument, family \"Streams and files\"."), std::string::npos) << puts;
+  EXPECT_EQ(hoverAt("[x]", 1), "(none)");  // inside a text
+  // With brackets that do not match there is no map of names, and builtins still have hovers.
+  Document broken("main,main\\a\\puts(");
+  ASSERT_TRUE(broken.hover(13));
+  EXPECT_EQ(broken.hover(13)->markdown.substr(0, 24), "```vorn\nputs s\n```\nBuilt");
+}
+
+}  // namespace
+}  // namespace vorn::lsp
