@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -307,6 +308,9 @@ int serveLanguage(ReadBytes read, WriteBytes write) {
 }
 
 int runLanguageServer() {
+  // A client that goes away mid-reply is no reason to die of SIGPIPE: the write fails, and the
+  // server ends when its input does.
+  std::signal(SIGPIPE, SIG_IGN);
   auto read = [](char* buffer, std::size_t most) -> std::size_t {
     for (;;) {
       ssize_t got = ::read(STDIN_FILENO, buffer, most);
