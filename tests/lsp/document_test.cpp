@@ -9,9 +9,13 @@
 #include "lsp/document.h"
 #include "lsp/text_positions.h"
 #include "session/session.h"
+#include "support/log.h"
 
 namespace vorn::lsp {
 namespace {
+
+// The checker logs long local names it renames; these tests leave the shared log alone.
+[[maybe_unused]] const bool kQuietLog = (support::setLogging(false), true);
 
 // Each diagnostic as "TYPE text-it-covers: message".
 std::vector<std::string> described(const Document& document) {

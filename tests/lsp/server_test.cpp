@@ -11,6 +11,8 @@
 
 #include "lsp/document.h"
 #include "lsp/server.h"
+#include "support/log.h"
+#include "tests/support/private_log.h"
 
 #ifdef VORN_LANGUAGE_SERVER
 #include <nlohmann/json.hpp>
@@ -190,6 +192,14 @@ TEST(LanguageServer, NeverEvaluatesTheProgram) {
                              request(2, "textDocument/completion", at(0, 15)), kShutdown, kExit});
   EXPECT_EQ(exchange.replies.size(), 5u);
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(LanguageServer, LeavesTheLogAlone) {
+  // A run logs the renaming of the long local name; the server, checking at every change, does not.
+  support::setLogging(true);
+  support::PrivateLog log;
+  serve({kInitialize, opening("main,main\\args\\args"), kShutdown, kExit});
+  EXPECT_FALSE(std::filesystem::exists(support::logPath()));
 }
 
 TEST(LanguageServer, SurvivesHugeAndDeepDocuments) {
