@@ -4,7 +4,6 @@
 // term keep their own work lists (check/binders.cpp, cells/walk.h).
 #include "check/checker.h"
 
-#include <bit>
 #include <deque>
 #include <map>
 #include <string>
@@ -12,11 +11,10 @@
 
 #include "check/binders.h"
 #include "check/desugar.h"
+#include "check/rule_reports.h"
 #include "eval/analysis.h"
-#include "front/printer.h"
 #include "program/tables.h"
 #include "support/assert.h"
-#include "support/log.h"
 #include "support/report.h"
 
 namespace vorn::check {
@@ -24,7 +22,6 @@ namespace vorn::check {
 using cells::Cell;
 using cells::CellRef;
 using support::ErrorReport;
-using support::makeReport;
 
 namespace {
 
@@ -65,12 +62,8 @@ ErrorReport desugarEveryPairBinding(Definitions& definitions, const Definitions*
 // Every binder of every definition must be a global name.
 ErrorReport refuseFunkyBinders(Definitions& definitions, const Definitions*) {
   for (const auto& [name, definition] : definitions) {
-    Cell* funky = findFunkyBinder(definition.get());
-    if (funky == nullptr) continue;
-    std::string shown = support::exchangeNulNewline(front::showSource(CellRef::borrow(funky)));
-    std::string message = "Funky key in expression " + shown;
-    message += name.empty() ? "." : " in function " + name + ".";
-    return makeReport("Funky", message);
+    ErrorReport report = funkyBinderReport(name, definition.get());
+    if (!report.ok()) return report;
   }
   return {};
 }
@@ -87,11 +80,7 @@ ErrorReport refuseUndefinedReachableNames(Definitions& definitions, const Defini
     auto found = definitions.find(name);
     if (found == definitions.end()) {
       if (isDefinedOutside(outside, name)) continue;
-      std::string referrer = next.mapped().empty() ? "TOP" : next.mapped();
-      std::string missing = support::exchangeNulNewline(name);
-      return makeReport("Alive",
-                        "Alive function [" + referrer + "] references undefined [" + missing + "].",
-                        missing);
+      return undefinedNameReport(next.mapped(), name);
     }
     NameSet used;
     collectFreeNames(found->second.get(), used);
@@ -143,40 +132,6 @@ ErrorReport pruneDefinitionsOfUndefinedNames(Definitions& table, const Definitio
   return {};
 }
 
-bool isLetter(std::string_view name) { return name.size() == 1 && name[0] >= 'a' && name[0] <= 'z'; }
-
-// One definition's local names: long names are logged and renamed to unused letters, in sorted
-// order; more than 26 local names cannot be renamed.
-ErrorReport renameLocalNamesOf(const std::string& name, CellRef& definition) {
-  // At most the 26 letters, and nothing to log or rename: the common case, found without a set.
-  if (bindsOnlyLetters(definition.get())) return {};
-  NameSet binders;
-  collectBinderNames(definition.get(), binders);
-  std::vector<std::string> longNames;
-  NameSet letters;
-  for (const std::string& binder : binders) {
-    if (isLetter(binder)) {
-      letters.insert(binder);
-    } else {
-      longNames.push_back(binder);
-    }
-  }
-  if (!longNames.empty()) {
-    support::appendLog("First " + name + ": " + front::showSource(definition) + "\n");
-  }
-  if (longNames.size() + letters.size() > 26) {
-    return makeReport("Place", name.empty() ? "Place error." : "Place error in function " + name + ".",
-                      name);
-  }
-  std::size_t next = 0;
-  for (char letter = 'a'; letter <= 'z' && next < longNames.size(); ++letter) {
-    std::string text(1, letter);
-    if (!letters.insert(text).second) continue;
-    definition = renameBound(definition, longNames[next++], CellRef(text));
-  }
-  return {};
-}
-
 // Local names become single letters, at most 26 per definition.
 ErrorReport renameLocalNames(Definitions& definitions, const Definitions*) {
   for (auto& [name, definition] : definitions) {
@@ -189,9 +144,8 @@ ErrorReport renameLocalNames(Definitions& definitions, const Definitions*) {
 // No definition takes more than ten parameters.
 ErrorReport refuseMoreThanTenParameters(Definitions& definitions, const Definitions*) {
   for (const auto& [name, definition] : definitions) {
-    if (leadingLambdas(definition.get()) > 10) {
-      return makeReport("Arity", "Arity of function " + name + " may not exceed ten.", name);
-    }
+    ErrorReport report = arityReport(name, definition.get());
+    if (!report.ok()) return report;
   }
   return {};
 }
@@ -229,15 +183,15 @@ ErrorReport checkDefinitions(Definitions& definitions, const Definitions* outsid
   return {};
 }
 
+void eraseDefinitionsOfUndefinedNames(Definitions& definitions, const Definitions* outside) {
+  pruneDefinitionsOfUndefinedNames(definitions, outside);
+}
+
 // No definition leaves a letter unbound.
 ErrorReport refuseUnboundLetters(const Definitions& definitions) {
   for (const auto& [name, definition] : definitions) {
-    std::uint32_t letters = eval::variableSet(definition);
-    if (letters == 0) continue;
-    std::string letter(1, static_cast<char>('a' + std::countr_zero(letters)));
-    if (name.empty()) return makeReport("Local", "Local variable " + letter + " unbound.");
-    return makeReport("Local", "Local variable " + letter + " unbound in function [" + name + "].",
-                      name);
+    ErrorReport report = unboundLetterReport(name, definition);
+    if (!report.ok()) return report;
   }
   return {};
 }

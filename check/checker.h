@@ -22,6 +22,10 @@ support::ErrorReport checkProgram();
 // erased, long local names renamed, more than ten parameters refused. Stops at the first refusal.
 support::ErrorReport checkDefinitions(Definitions& definitions, const Definitions* outside);
 
+// Erases every definition that needs, directly or through others, a name defined neither in
+// `definitions` nor in `outside`: the pruning step of checkDefinitions on its own.
+void eraseDefinitionsOfUndefinedNames(Definitions& definitions, const Definitions* outside);
+
 // The last rule: the first definition, in name order, that leaves a letter unbound is refused.
 // It analyses the terms, so every name they use must be defined by then.
 support::ErrorReport refuseUnboundLetters(const Definitions& definitions);

@@ -22,6 +22,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   bool check = false;
   bool interactive = false;
+  bool languageServer = false;
   int at = 1;
   while (at < argc) {
     std::string_view word = argv[at];
@@ -51,6 +52,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     } else if (word == "--dump-code") {
       if (at >= argc) return usageError(word, "The option needs the name of a definition after it.");
       line.dumpCode = argv[at++];
+    } else if (word == "--lsp") {
+      languageServer = true;
     } else if (word == "-i") {
       interactive = true;
     } else if (word == "-e") {
@@ -68,6 +71,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
     line.program = word;
   }
   line.arguments = argv + at;
+  if (languageServer) {
+    // The server reads its documents from the client: no program, no arguments, no other option.
+    if (argc != 2) return usageError("--lsp", "The option --lsp takes no program and no other option.");
+    line.action = Action::kLanguageServer;
+    return line;
+  }
   if (check && interactive) return usageError("-i", "The options --check and -i exclude each other.");
   if (interactive) {
     if (at < argc) return usageError(argv[at], "An interactive session takes no program arguments.");

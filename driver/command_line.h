@@ -14,6 +14,7 @@ enum class Action {
   kInteractive,  // -i: an interactive session, on the program's definitions if one is given
   kHelp,         // --help
   kVersion,      // --version
+  kLanguageServer,  // --lsp: the language server on standard input and output
   kUsage,        // a usage error: the usage report, exit status 1
 };
 

@@ -21,6 +21,7 @@
 #include "eval/compiled_listing.h"
 #include "eval/profile.h"
 #include "eval/resolution.h"
+#include "lsp/server.h"
 #include "session/session.h"
 #include "support/assert.h"
 #include "support/report.h"
@@ -34,6 +35,7 @@ constexpr std::string_view kHelp =
     "       vorn [option ...] - [arg ...]\n"
     "       vorn [option ...] -e text [arg ...]\n"
     "       vorn -i [file]\n"
+    "       vorn --lsp\n"
     "\n"
     "Runs a program written in the vorn language: loads and checks it, evaluates its entry\n"
     "applied to the address of the arguments, and exits with the integer it returns.\n"
@@ -54,6 +56,8 @@ constexpr std::string_view kHelp =
     "  -i [file]   interactive session on the file's definitions: a line starting with\n"
     "              name\\ defines, any other line is evaluated and its value printed;\n"
     "              :quit or end of input ends it, Ctrl-C interrupts an evaluation\n"
+    "  --lsp       serve the Language Server Protocol on standard input and output, for\n"
+    "              editors: the reports a run would give, hover, definitions, renaming\n"
     "  --help      print this text\n"
     "  --version   print the version\n"
     "  --          end of options: the next word is the program file even if it starts\n"
@@ -133,6 +137,8 @@ int vornMain(int argc, char** argv) {
       // it is the usage report it always was.
       if (argc == 1 && isatty(STDIN_FILENO) == 1) return runConsole(std::nullopt, explain);
       return printUsage(line);
+    case Action::kLanguageServer:
+      return lsp::runLanguageServer();
     default:
       break;
   }

@@ -75,15 +75,6 @@ std::string excerptAt(const ExcerptSource& source, const session::SourcePoint& p
   return block;
 }
 
-std::string suggestion(const std::vector<std::string>& names) {
-  std::string text = "Did you mean ";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-    text += "[" + names[i] + "]";
-  }
-  return text + "?\n";
-}
-
 }  // namespace
 
 std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources) {
@@ -97,7 +88,7 @@ std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<
   std::string missing = session::missingName(report);
   if (!missing.empty()) {
     std::vector<std::string> names = session::namesLike(missing);
-    if (!names.empty()) block += suggestion(names);
+    if (!names.empty()) block += session::didYouMean(names) + "\n";
   }
   return block;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus: every program of the program tests, the lines typed in their interactive
 sessions, every example and every input kept in fuzz/regressions (inputs that once failed a fuzz
-target), one file each. libFuzzer runs every
+target), and the recorded client sessions of fuzz/lsp_sessions (for the language server's target),
+one file each. libFuzzer runs every
 seed before it mutates any, so a regression that comes back fails the run at once.
 
 usage: seeds.py SOURCE_DIR OUT_DIR
@@ -22,7 +23,7 @@ def programs(source):
                 yield case["sections"]["program"]
             if b"-i\n" in case["sections"].get("argv", b"") and "stdin" in case["sections"]:
                 yield case["sections"]["stdin"]
-    for pattern in ("examples/*.vn", "fuzz/regressions/*.vn"):
+    for pattern in ("examples/*.vn", "fuzz/regressions/*.vn", "fuzz/lsp_sessions/*"):
         for path in sorted(glob.glob(os.path.join(source, pattern))):
             with open(path, "rb") as f:
                 yield f.read()

@@ -278,4 +278,13 @@ std::vector<std::string> namesLike(std::string_view name, std::size_t most) {
   return names;
 }
 
+std::string didYouMean(const std::vector<std::string>& names) {
+  std::string text = "Did you mean ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += "[" + names[i] + "]";
+  }
+  return text + "?";
+}
+
 }  // namespace vorn::session

@@ -31,4 +31,7 @@ std::string missingName(const support::ErrorReport& report);
 // neighbours is one edit). None for a name of one byte, to which every one-byte name is close.
 std::vector<std::string> namesLike(std::string_view name, std::size_t most = 3);
 
+// "Did you mean [a], [b] or [c]?" for the names namesLike gave (which must not be empty).
+std::string didYouMean(const std::vector<std::string>& names);
+
 }  // namespace vorn::session

@@ -16,7 +16,10 @@ std::string& currentPath() {
   static auto* path = new std::string(kLogPath);
   return *path;
 }
+bool loggingOn = true;
 }  // namespace
+
+void setLogging(bool on) { loggingOn = on; }
 
 const std::string& logPath() { return currentPath(); }
 void setLogPath(std::string path) { currentPath() = std::move(path); }
@@ -71,6 +74,7 @@ void writeAll(int descriptor, std::string_view bytes) {
 }  // namespace
 
 void appendLog(std::string_view bytes) {
+  if (!loggingOn) return;
   int log = openLog();
   if (log < 0) return;
   if (isOwnLogFile(log) && isFull(log) && rotate(log)) {

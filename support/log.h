@@ -20,6 +20,10 @@ inline constexpr long long kLogLimit = 1 << 20;
 // renames only that same file, and never follows a link at either name.
 void appendLog(std::string_view bytes);
 
+// Whether appends are written at all (they are unless turned off): the language server turns them
+// off, since it checks a document again at every change.
+void setLogging(bool on);
+
 // The path appends go to, and a way for tests to send them elsewhere than the shared file.
 const std::string& logPath();
 void setLogPath(std::string path);

@@ -57,6 +57,8 @@ TEST(CommandLine, ReadsTheProgramAndItsArguments) {
       {{"-i", "-e", ",f\\x\\x"}, Action::kInteractive, ProgramFrom::kText, ",f\\x\\x", false, {}},
       {{"--check", "--version", "-x"}, Action::kVersion, ProgramFrom::kNothing, "", false, {}},
       {{"-i", "--help"}, Action::kHelp, ProgramFrom::kNothing, "", false, {}},
+      {{"--lsp"}, Action::kLanguageServer, ProgramFrom::kNothing, "", false, {}},
+      {{"--lsp", "--version"}, Action::kVersion, ProgramFrom::kNothing, "", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.argv));
@@ -88,6 +90,9 @@ TEST(CommandLine, UsageErrors) {
       {{"-i", "--check", "p.vn"}, "-i"},
       {{"-i", "p.vn", "arg"}, "arg"},
       {{"-i", "-e", "text", "arg"}, "arg"},
+      {{"--lsp", "p.vn"}, "--lsp"},
+      {{"--explain", "--lsp"}, "--lsp"},
+      {{"-i", "--lsp"}, "--lsp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.argv));

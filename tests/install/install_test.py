@@ -52,6 +52,7 @@ def check_files(root, source_dir):
                 "share/vim/vimfiles/syntax/vorn.vim", "share/vim/vimfiles/ftdetect/vorn.vim",
                 "share/vorn/editors/README.md", "share/vorn/editors/vim/syntax/vorn.vim",
                 "share/vorn/editors/vscode/package.json",
+                "share/vorn/editors/vscode/extension.js",
                 "share/vorn/editors/vscode/language-configuration.json",
                 "share/vorn/editors/vscode/syntaxes/vorn.tmLanguage.json"]
     expected += ["share/doc/vorn/examples/" + name

@@ -558,6 +558,7 @@ Commands:
   :show NAME    the definition of NAME as it was written
   :doc NAME     a builtin's entry in the builtin reference, or a Prelude letter's meaning
   :time EXPR    the value of EXPR and the CPU time it took
+  :profile EXPR the value of EXPR, then where its time went (as vorn --profile shows it)
   :quit         end the session (Ctrl-D on an empty line does too)
 A line name\params\body defines name, again if you defined it before; any other line is
 evaluated and its value shown. A line with a bracket left open, or ending in \ or a comma,

@@ -6,6 +6,7 @@ Usage: vorn [option ...] file [arg ...]
        vorn [option ...] - [arg ...]
        vorn [option ...] -e text [arg ...]
        vorn -i [file]
+       vorn --lsp
 
 Runs a program written in the vorn language: loads and checks it, evaluates its entry
 applied to the address of the arguments, and exits with the integer it returns.
@@ -26,6 +27,8 @@ Options (they come before the program):
   -i [file]   interactive session on the file's definitions: a line starting with
               name\ defines, any other line is evaluated and its value printed;
               :quit or end of input ends it, Ctrl-C interrupts an evaluation
+  --lsp       serve the Language Server Protocol on standard input and output, for
+              editors: the reports a run would give, hover, definitions, renaming
   --help      print this text
   --version   print the version
   --          end of options: the next word is the program file even if it starts
@@ -48,6 +51,7 @@ Usage: vorn [option ...] file [arg ...]
        vorn [option ...] - [arg ...]
        vorn [option ...] -e text [arg ...]
        vorn -i [file]
+       vorn --lsp
 
 Runs a program written in the vorn language: loads and checks it, evaluates its entry
 applied to the address of the arguments, and exits with the integer it returns.
@@ -68,6 +72,8 @@ Options (they come before the program):
   -i [file]   interactive session on the file's definitions: a line starting with
               name\ defines, any other line is evaluated and its value printed;
               :quit or end of input ends it, Ctrl-C interrupts an evaluation
+  --lsp       serve the Language Server Protocol on standard input and output, for
+              editors: the reports a run would give, hover, definitions, renaming
   --help      print this text
   --version   print the version
   --          end of options: the next word is the program file even if it starts
@@ -141,6 +147,18 @@ Error.
  Type: Usage
  Name: "-e"
 The option needs the program text after it.
+\/
+=== --lsp stands alone: no program, no other option
+--- argv
+--lsp
+program.vn
+--- status
+1
+--- stderr
+Error.
+ Type: Usage
+ Name: "--lsp"
+The option --lsp takes no program and no other option.
 \/
 === --check and -i exclude each other
 --- argv

@@ -1,0 +1,95 @@
+// Writing analysis results as protocol JSON.
+#include "lsp/json_replies.h"
+
+namespace vorn::lsp {
+
+namespace {
+
+// Protocol numbers: DiagnosticSeverity, SymbolKind and CompletionItemKind.
+constexpr int kSeverityError = 1;
+constexpr int kSeverityWarning = 2;
+constexpr int kSymbolFunction = 12;
+constexpr int kCompletionFunction = 3;
+constexpr int kCompletionVariable = 6;
+constexpr int kCompletionConstant = 21;
+
+Json positionJson(const DocumentView& view, std::int64_t offset) {
+  Position position = view.lines.position(offset, view.encoding);
+  return Json{{"line", position.line}, {"character", position.character}};
+}
+
+}  // namespace
+
+std::int64_t offsetOf(const DocumentView& view, const Json& position) {
+  Position at{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()};
+  return view.lines.offset(at, view.encoding);
+}
+
+Json rangeJson(const DocumentView& view, Range range) {
+  return Json{{"start", positionJson(view, range.begin)}, {"end", positionJson(view, range.end)}};
+}
+
+Json locationJson(const DocumentView& view, Range range) {
+  return Json{{"uri", view.uri}, {"range", rangeJson(view, range)}};
+}
+
+Json diagnosticsJson(const DocumentView& view, std::optional<std::int64_t> version) {
+  Json list = Json::array();
+  for (const Diagnostic& diagnostic : view.document.diagnostics()) {
+    Json entry{{"range", rangeJson(view, diagnostic.range)},
+               {"severity", diagnostic.type == "Size" ? kSeverityWarning : kSeverityError},
+               {"code", diagnostic.type},
+               {"source", "vorn"},
+               {"message", diagnostic.message}};
+    if (!diagnostic.related.empty()) {
+      Json related = Json::array();
+      for (const Diagnostic::Related& point : diagnostic.related) {
+        related.push_back(Json{{"location", locationJson(view, point.range)}, {"message", point.note}});
+      }
+      entry["relatedInformation"] = related;
+    }
+    list.push_back(entry);
+  }
+  Json params{{"uri", view.uri}, {"diagnostics", list}};
+  if (version) params["version"] = *version;
+  return params;
+}
+
+Json hoverJson(const DocumentView& view, const std::optional<Hover>& hover) {
+  if (!hover) return nullptr;
+  return Json{{"contents", Json{{"kind", "markdown"}, {"value", hover->markdown}}},
+              {"range", rangeJson(view, hover->range)}};
+}
+
+Json symbolsJson(const DocumentView& view) {
+  Json list = Json::array();
+  for (const Symbol& symbol : view.document.symbols()) {
+    list.push_back(Json{{"name", symbol.name},
+                        {"detail", symbol.detail},
+                        {"kind", kSymbolFunction},
+                        {"range", rangeJson(view, symbol.range)},
+                        {"selectionRange", rangeJson(view, symbol.nameRange)}});
+  }
+  return list;
+}
+
+Json completionsJson(const std::vector<Completion>& completions) {
+  Json items = Json::array();
+  for (const Completion& completion : completions) {
+    int kind = completion.kind == CompletionKind::kLocal     ? kCompletionVariable
+               : completion.kind == CompletionKind::kPrelude ? kCompletionConstant
+                                                             : kCompletionFunction;
+    items.push_back(Json{{"label", completion.label}, {"kind", kind}, {"detail", completion.detail}});
+  }
+  return Json{{"isIncomplete", false}, {"items", items}};
+}
+
+Json renameJson(const DocumentView& view, const RenamePlan& plan, std::string_view newName) {
+  Json edits = Json::array();
+  for (const Range& range : plan.edits) {
+    edits.push_back(Json{{"range", rangeJson(view, range)}, {"newText", std::string(newName)}});
+  }
+  return Json{{"changes", Json{{view.uri, edits}}}};
+}
+
+}  // namespace vorn::lsp
