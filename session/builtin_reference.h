@@ -1,5 +1,5 @@
-// The builtin reference (docs/builtins.md), built into the binary so that :doc answers the same
-// installed and offline as in the source tree.
+// :doc's entries of the builtin reference (docs/builtins.md), which the build compiles into the
+// binary (builtins/reference.h), so that :doc answers the same installed and offline.
 #pragma once
 
 #include <optional>
@@ -7,9 +7,6 @@
 #include <string_view>
 
 namespace vorn::session {
-
-// The whole reference, as the build found it.
-std::string_view builtinReferenceText();
 
 // The entry of the builtin `name`: its heading line and everything up to the next heading, with
 // the Markdown heading marks taken off; nothing when the reference has no entry of that name.
