@@ -68,9 +68,9 @@ using cells::CellRef;
     "push the value of the parameterless definition callees[a] once it has one, else hand its "   \
     "name to the machine, which evaluates and memoises it")                                       \
   X(Fallback, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
-  X(Half, "a fallback, b second",                                                                  \
+  X(Half, "b second, other",                                                                       \
     "pop a value: a pair ((V x) y) pushes x (b=0, the value applied to K) or y (b=1, applied to "  \
-    "H); anything else goes to the machine applied to K or H (fallbacks[a])")                     \
+    "H); anything else jumps to other, the general application")                                  \
   X(Jump, "target", "go on at target")                                                             \
   X(Return, "", "leave the frame with the value on top")
 

@@ -219,7 +219,6 @@ class Compiler {
       case Op::Closure:
       case Op::Branch:
       case Op::Match:
-      case Op::Half:
       case Op::Check:
       case Op::Choose:
         return !code_.fallbacks[in.a].visible.empty();
@@ -746,11 +745,16 @@ class Compiler {
   // application.
   bool emitHalf(const Spine& spine, bool tail, std::uint32_t live, int depth) {
     if (!depend('V') || !depend('K') || !depend('H') || !depend('I')) return emitApply(spine, tail, live, depth);
-    if (!emitAtom(spine.head, false, live)) return false;
-    std::uint16_t f = fallback({spine.args[0]}, tail, live, "the value applied to K or H was no pair made by V");
-    push({Op::Half, 0, f, static_cast<std::uint16_t>(isLetter(spine.args[0], 'H') ? 1 : 0)});
-    code_.fallbacks[f].resume = here();
+    // The general application reads the letter again.
+    if (!emitAtom(spine.head, false, live | bit(letterOf(spine.head)))) return false;
+    std::uint32_t half = here();
+    push({Op::Half, 0, 0, static_cast<std::uint16_t>(isLetter(spine.args[0], 'H') ? 1 : 0)});
     finish(tail);
+    std::uint32_t jump = here();
+    if (!tail) push({Op::Jump});
+    code_.instrs[half].other = here();
+    if (!emitApply(spine, tail, live, depth)) return false;
+    if (!tail) code_.instrs[jump].target = here();
     return true;
   }
 

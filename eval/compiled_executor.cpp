@@ -585,7 +585,7 @@ Outcome Executor::run() {
           values_.push_back(CellRef::borrow(in.b == 0 ? cells::rightOf(cells::leftOf(pair)) : cells::rightOf(pair)));
           break;
         }
-        if (fallBack(frame, in.a, v.take(), out)) return out;
+        frame.pc = in.other;
         break;
       }
       case Op::Select: {

@@ -72,7 +72,7 @@ std::string operands(const Code& code, const Instr& in) {
     case Op::Fallback:
       return fallbackText(code, in.a);
     case Op::Half:
-      return std::string(in.b == 0 ? "first" : "second") + ", " + fallbackText(code, in.a);
+      return std::string(in.b == 0 ? "first" : "second") + ", else " + label(in.other);
     case Op::Jump:
       return label(in.target);
     case Op::Pop:
