@@ -10,14 +10,7 @@ namespace {
 
 constexpr std::size_t kTermWidth = 60;
 
-std::string source(Cell* term) {
-  std::string text = front::showSource(CellRef::borrow(term));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  }
-  if (text.size() > kTermWidth) text = text.substr(0, kTermWidth - 3) + "...";
-  return text;
-}
+std::string source(Cell* term) { return oneLineSource(term, kTermWidth); }
 
 std::string label(std::uint32_t at) { return "-> " + std::to_string(at); }
 
@@ -84,6 +77,15 @@ std::string operands(const Code& code, const Instr& in) {
 }
 
 }  // namespace
+
+std::string oneLineSource(Cell* term, std::size_t width) {
+  std::string text = front::showSource(CellRef::borrow(term));
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  if (text.size() > width) text = text.substr(0, width - 3) + "...";
+  return text;
+}
 
 std::string listing(const Code& code) {
   std::string out = "code for " + source(code.definition.get()) + "\n";

@@ -11,4 +11,8 @@ namespace vorn::eval::compiled {
 
 std::string listing(const Code& code);
 
+// A term's source form on one line (control bytes shown as spaces), cut to `width` bytes with
+// "..." when longer.
+std::string oneLineSource(Cell* term, std::size_t width);
+
 }  // namespace vorn::eval::compiled

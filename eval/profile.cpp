@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "front/printer.h"
+#include "eval/compiled_listing.h"
 #include "program/tables.h"
 
 namespace vorn::eval::profile {
@@ -68,24 +68,14 @@ void setTimer(int microseconds) {
   setitimer(ITIMER_PROF, &timer, nullptr);
 }
 
-// One line of source, cut to `width` bytes, with newlines and other control bytes shown as spaces.
-std::string shortSource(Cell* term, std::size_t width) {
-  std::string text = front::showSource(CellRef::borrow(term));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  }
-  if (text.size() > width) text = text.substr(0, width - 3) + "...";
-  return text;
-}
-
 // The name of the global definition held in d, or a lambda's source.
 std::string nameOf(Cell* d, const std::map<Cell*, std::string>& names) {
   Counters* counters = nullptr;
   if (auto it = record().definitions.find(d); it != record().definitions.end()) counters = &it->second;
-  if (counters != nullptr && counters->shown.get() != nullptr) return "lambda " + shortSource(counters->shown.get(), kNameWidth - 7);
+  if (counters != nullptr && counters->shown.get() != nullptr) return "lambda " + compiled::oneLineSource(counters->shown.get(), kNameWidth - 7);
   auto found = names.find(d);
   if (found != names.end()) return found->second.empty() ? "(entry)" : found->second;
-  return "lambda " + shortSource(d, kNameWidth - 7);
+  return "lambda " + compiled::oneLineSource(d, kNameWidth - 7);
 }
 
 std::string percent(std::uint64_t part, std::uint64_t whole) {
@@ -186,7 +176,7 @@ std::string report() {
                 "because");
   out += line;
   for (const Handoff* h : handoffs) {
-    std::string place = h->place.get() == nullptr ? "" : shortSource(h->place.get(), kPlaceWidth);
+    std::string place = h->place.get() == nullptr ? "" : compiled::oneLineSource(h->place.get(), kPlaceWidth);
     std::snprintf(line, sizeof line, "%12" PRIu64 "  %-24s %-*s  %s\n", h->count, nameOf(h->code.get(), names).c_str(),
                   static_cast<int>(kPlaceWidth), place.c_str(), h->reason);
     out += line;
