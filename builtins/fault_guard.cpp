@@ -138,6 +138,12 @@ void probeBytes(const char* builtin, const void* p, std::size_t n, bool writable
 
 void probeHeapBlock(const char* builtin, const void* block) {
   if (block == nullptr) return;
+  // Below the first page plus one word, the size word would lie at or around address zero, which
+  // no process maps: such an address is wild without reading anything (and computing the word's
+  // address would wrap below zero).
+  if (reinterpret_cast<std::uintptr_t>(block) < kPageBytes + sizeof(std::size_t)) {
+    throw MemoryFault{builtin};
+  }
   const auto* bytes = static_cast<const char*>(block);
   volatile std::size_t word = guardMemory(builtin, [bytes] { return sizeWordBelow(bytes); });
   static_cast<void>(word);

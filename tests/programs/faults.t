@@ -82,6 +82,18 @@ x\free 12345
  Name: free
 The builtin could not read or write memory at an address the program gave it.
 \/
+=== free and realloc of an address in the first page, whose size word would lie below zero
+--- program
+x\y{realloc 8 32}free 3
+--- end
+--- status
+128
+--- stderr
+<ESC>[mError.
+ Type: Fault
+ Name: realloc
+The builtin could not read or write memory at an address the program gave it.
+\/
 === a wild stream handle
 --- program
 x\fputc 65 12345
