@@ -34,12 +34,18 @@ using cells::CellRef;
   X(Pair, "", "pop y, pop x, push the fresh Pair (x y)")                                           \
   X(Builtin, "count, a builtin, b name",                                                          \
     "pop count values, push builtins[a] applied to them (its name Atom is constants[b])")         \
+  X(Arith, "count, a builtin, b name, other operands",                                           \
+    "Builtin on two operands read where they are (see Operand): two small integers are computed " \
+    "as words with nothing pushed; anything else is pushed as the operands' own instructions "    \
+    "would push it, and goes on as Builtin")                                                       \
   X(Branch, "a fallback, target",                                                                  \
     "pop a value: K goes on, H jumps to target, anything else goes to the machine applied to the " \
     "branches of fallbacks[a]")                                                                   \
   X(Test, "count, a builtin, b name, c fallback, target",                                         \
     "Builtin then Branch on its result (fallbacks[c]), without making K or H when the builtin "   \
     "can tell")                                                                                   \
+  X(Compare, "count, a builtin, b name, c fallback, target, other operands",                    \
+    "Test on two operands read where they are, as Arith reads them")                              \
   X(Match, "a fallback, target",                                                                   \
     "pop a list: (J h t) pushes h and t, K jumps to target, anything else goes to the machine "   \
     "applied to the two cases of fallbacks[a]")                                                   \
@@ -96,6 +102,26 @@ inline const OpInfo& opInfo(Op op) {
   return kInfo[static_cast<std::size_t>(op)];
 }
 
+// An operand of Arith and Compare, read where it is rather than pushed first: a slot read
+// (Load with its word copy), a slot's last read (Move), or a number of the body (Word). Both
+// operands of an instruction are packed in its `other` field, 16 bits each, the kind in the top
+// two bits of each.
+enum class OperandKind : std::uint8_t { Load, Move, Word };
+
+struct Operand {
+  OperandKind kind;
+  std::uint16_t index;  // the slot, or the index in `words`
+
+  static constexpr std::uint16_t kMaxIndex = 0x3fff;
+  static std::uint32_t pack(Operand left, Operand right) { return bits(left) | std::uint32_t{bits(right)} << 16; }
+  static Operand left(std::uint32_t packed) { return unpack(static_cast<std::uint16_t>(packed)); }
+  static Operand right(std::uint32_t packed) { return unpack(static_cast<std::uint16_t>(packed >> 16)); }
+
+ private:
+  static std::uint16_t bits(Operand o) { return static_cast<std::uint16_t>(static_cast<unsigned>(o.kind) << 14 | o.index); }
+  static Operand unpack(std::uint16_t b) { return {static_cast<OperandKind>(b >> 14), static_cast<std::uint16_t>(b & kMaxIndex)}; }
+};
+
 struct Instr {
   Op op;
   std::uint8_t count = 0;    // values the instruction takes
@@ -103,7 +129,7 @@ struct Instr {
   std::uint16_t b = 0;       // a second index, or a flag
   std::uint16_t c = 0;       // a third index (Test's fallback), or the trim flag (Call, Apply)
   std::uint32_t target = 0;  // a jump label
-  std::uint32_t other = 0;   // a second jump label (Choose and Select)
+  std::uint32_t other = 0;   // a second jump label (Choose, Select, Half), or the operands (Arith, Compare)
 };
 
 // A letter the body can see at some point, and the slot that holds its value there. `last` marks a

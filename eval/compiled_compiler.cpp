@@ -222,11 +222,19 @@ class Compiler {
       case Op::Check:
       case Op::Choose:
         return !code_.fallbacks[in.a].visible.empty();
+      case Op::Arith:
+        return operandsRead(in);
       case Op::Test:
         return !code_.fallbacks[in.c].visible.empty();
+      case Op::Compare:
+        return operandsRead(in) || !code_.fallbacks[in.c].visible.empty();
       default:
         return false;
     }
+  }
+
+  static bool operandsRead(const Instr& in) {
+    return Operand::left(in.other).kind != OperandKind::Word || Operand::right(in.other).kind != OperandKind::Word;
   }
 
   // Calls placed after every instruction that reads the environment drop it before they enter
@@ -441,6 +449,7 @@ class Compiler {
     }
     code_.builtins.push_back(&builtin);
     auto index = static_cast<std::uint16_t>(code_.builtins.size() - 1);
+    std::size_t first = code_.instrs.size();
     for (int i = 0; i < n; ++i) {
       std::uint32_t later = live | branchLetters;
       for (int j = i + 1; j < n; ++j) later |= variableSet(spine.args[static_cast<std::size_t>(j)]);
@@ -449,6 +458,7 @@ class Compiler {
       if (builtin.word != nullptr && code_.instrs.size() == start + 1) readByArithmetic(code_.instrs[start]);
     }
     Instr call{Op::Builtin, static_cast<std::uint8_t>(n), index, constant(name)};
+    if (n == 2 && builtin.word != nullptr) fuseOperands(first, call);
     if (spine.count == n) {
       push(call);
       finish(tail);
@@ -459,6 +469,29 @@ class Compiler {
                         n == 2 && builtin.truth != nullptr ? &call : nullptr, tail, live, depth);
   }
 
+  // A two-argument builtin with a word shortcut whose arguments are one instruction each, a slot
+  // read or a number: the builtin reads them where they are, so two small integers need no push.
+  void fuseOperands(std::size_t first, Instr& call) {
+    if (code_.instrs.size() != first + 2) return;
+    std::array<Operand, 2> operands{};
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Instr& in = code_.instrs[first + i];
+      if (in.a > Operand::kMaxIndex) return;
+      if (in.op == Op::Load && in.b == 1) {
+        operands[i] = {OperandKind::Load, in.a};
+      } else if (in.op == Op::Move) {
+        operands[i] = {OperandKind::Move, in.a};
+      } else if (in.op == Op::Word) {
+        operands[i] = {OperandKind::Word, in.a};
+      } else {
+        return;
+      }
+    }
+    code_.instrs.resize(first);
+    call.op = Op::Arith;
+    call.other = Operand::pack(operands[0], operands[1]);
+  }
+
   // The value on the stack applied to two branches: K takes the first, H the second (the
   // Prelude's K, H and I pick one of them unevaluated); anything else is the machine's. With a
   // comparison `test`, the comparison and the choice are one instruction.
@@ -467,7 +500,7 @@ class Compiler {
     std::uint32_t branch = here();
     if (test != nullptr) {
       Instr fused = *test;
-      fused.op = Op::Test;
+      fused.op = test->op == Op::Arith ? Op::Compare : Op::Test;
       fused.c = f;
       push(fused);
     } else {

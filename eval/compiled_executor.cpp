@@ -37,7 +37,7 @@ bool endsEvaluation(const Cell* c) {
 }
 
 // The application (head a1 ... an) of the top n values, which it takes off the stack.
-CellRef applyTop(std::vector<Value>& values, CellRef head, int n) {
+CellRef applyTop(ValueStack& values, CellRef head, int n) {
   std::size_t first = values.size() - static_cast<std::size_t>(n);
   for (std::size_t i = first; i < values.size(); ++i) head = cells::makePair(std::move(head), values[i].take());
   values.resize(first);
@@ -47,7 +47,7 @@ CellRef applyTop(std::vector<Value>& values, CellRef head, int n) {
 // The term a fallback stands for, as substitution would have built it from the frame's
 // environment: `head` (when given) applied to the fallback's terms, or its first term applied to
 // the rest. Slots read for the last time are emptied afterwards.
-CellRef build(const Fallback& fallback, const Frame& frame, std::vector<Value>& values, CellRef head) {
+CellRef build(const Fallback& fallback, const Frame& frame, ValueStack& values, CellRef head) {
   std::array<char, 26> letters{};
   std::array<Cell*, 26> cellsOf{};
   int count = 0;
@@ -114,7 +114,7 @@ class Executor {
 
  private:
   std::vector<Frame>& frames_;
-  std::vector<Value>& values_;
+  ValueStack& values_;
 
   // Leaves the innermost frame with `value`. True when that frame was the machine's entry.
   bool leave(Value& value) {
@@ -203,19 +203,73 @@ class Executor {
     int answer = builtin.word(x, y, r);
     if (answer == program::kWordNone || (answer == program::kWordInteger && !Value::fitsWord(r))) return false;
     if (count == 2) values_.pop_back();
-    switch (answer) {
-      case program::kWordInteger:
-        values_.back() = Value::word(r);
-        break;
-      case program::kWordDone:
-        values_.back() = cells::makeOneByteAtom('I');
-        break;
-      default:
-        values_.back() = cells::makeOneByteAtom(answer == program::kWordTrue ? 'K' : 'H');
-        break;
-    }
+    values_.back() = wordAnswer(answer, r);
     return true;
   }
+
+  // What a word shortcut answered, as the value the builtin would have given.
+  static Value wordAnswer(int answer, std::int64_t r) {
+    switch (answer) {
+      case program::kWordInteger:
+        return Value::word(r);
+      case program::kWordDone:
+        return cells::makeOneByteAtom('I');
+      default:
+        return cells::makeOneByteAtom(answer == program::kWordTrue ? 'K' : 'H');
+    }
+  }
+
+  // An operand of Arith or Compare as a small integer, left where it is; false when it is none.
+  bool operandWord(const Frame& frame, const Code& code, Operand o, std::int64_t& x) {
+    if (o.kind == OperandKind::Word) {
+      x = code.words[o.index];
+      return true;
+    }
+    return values_[frame.base + o.index].smallInteger(x);
+  }
+
+  // After its word was read: a slot's last read empties the slot, as Move would have.
+  void operandRead(const Frame& frame, Operand o) {
+    if (o.kind == OperandKind::Move) values_[frame.base + o.index] = Value();
+  }
+
+  // The operand pushed as its own instruction (Load with its word copy, Move or Word) pushes it.
+  void pushOperand(const Frame& frame, const Code& code, Operand o) {
+    switch (o.kind) {
+      case OperandKind::Load:
+        values_.push_back(values_[frame.base + o.index].share());
+        break;
+      case OperandKind::Move:
+        values_.push_back(std::move(values_[frame.base + o.index]));
+        break;
+      case OperandKind::Word:
+        values_.push_back(Value::word(code.words[o.index]));
+        break;
+    }
+  }
+
+  // The word shortcut of an Arith or Compare instruction's builtin on its two operands: the
+  // answer, with the operands read, or kWordNone with nothing changed.
+  int operandsAnswer(const Frame& frame, const Code& code, const Instr& in, std::int64_t& r) {
+    Operand left = Operand::left(in.other), right = Operand::right(in.other);
+    std::int64_t x, y;
+    if (!operandWord(frame, code, left, x) || !operandWord(frame, code, right, y)) return program::kWordNone;
+    int answer = code.builtins[in.a]->word(x, y, r);
+    if (answer == program::kWordNone || (answer == program::kWordInteger && !Value::fitsWord(r))) {
+      return program::kWordNone;
+    }
+    operandRead(frame, left);
+    operandRead(frame, right);
+    return answer;
+  }
+
+  void pushOperands(const Frame& frame, const Code& code, const Instr& in) {
+    pushOperand(frame, code, Operand::left(in.other));
+    pushOperand(frame, code, Operand::right(in.other));
+  }
+
+  bool runBuiltin(const Code& code, const Instr& in, Outcome& out);
+  bool runTest(Frame& frame, const Code& code, const Instr& in, Outcome& out);
 
   // A comparison's truth on the top two values when both are small integers, taking them off; -1,
   // with nothing taken, otherwise.
@@ -383,7 +437,7 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
       values_.resize(at);
     } else {
       CellRef f = values_[at].take();
-      values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
+      values_.erase(at);
       term = applyTop(values_, std::move(f), in.count);
     }
     CellRef result = callEntry(*resolution.builtin, std::move(term));
@@ -423,14 +477,13 @@ bool Executor::applyClosure(const Site& site, const Instr& in) {
   if (t == nullptr || t->binders != in.count) return false;
   const Code* target = codeForClosure(*t, in.count, site.pending);
   if (target == nullptr) return false;
-  std::array<CellRef, 26> held;
+  std::array<Value, 26> held;
   std::size_t k = 0;
   for (int letter = 0; letter < 26; ++letter) {
     if ((t->captured >> letter & 1) != 0) held[k++] = CellRef::borrow(captured[static_cast<std::size_t>(letter)]);
   }
-  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
-  values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(held.begin()),
-                 std::make_move_iterator(held.begin() + static_cast<std::ptrdiff_t>(k)));
+  values_.erase(at);
+  values_.insert(at, held.data(), k);
   enterCode(*target, k + in.count, in.b == 1, site.pending, in.c == 1);
   return true;
 }
@@ -455,7 +508,7 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
     if (applySpread(site, in, stop, out)) return stop;
   }
   CellRef f = values_[at].take();
-  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
+  values_.erase(at);
   bool tail = in.b == 1;
   if (target == nullptr) {
     noteHandoff(code, nullptr, "the applied value has no code here: a lambda seen once, a builtin or another value");
@@ -465,6 +518,54 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   }
   enterCode(*target, in.count, tail, site.pending, in.c == 1);
   return false;
+}
+
+// A builtin applied to the top `in.count` values: its word shortcut, its quick entry, or its entry.
+bool Executor::runBuiltin(const Code& code, const Instr& in, Outcome& out) {
+  const program::Builtin& builtin = *code.builtins[in.a];
+  if (builtin.word != nullptr && quickWord(builtin, in.count)) return false;
+  if (in.count == 2 && builtin.quick != nullptr) {
+    std::size_t top = values_.size();
+    CellRef quick = builtin.quick(values_[top - 2].cell(), values_[top - 1].cell());
+    if (quick.get() != nullptr) {
+      values_.pop_back();
+      values_.back() = std::move(quick);
+      return false;
+    }
+  }
+  CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
+  if (endsEvaluation(result.get())) {
+    out = {Exit::Stopped, std::move(result)};
+    return true;
+  }
+  if (requestsEvaluation(result.get())) {
+    noteHandoff(code, code.constants[in.b].get(), "a builtin asked for a term to be evaluated in its place");
+    out = {Exit::Suspend, cells::right(result)};
+    return true;
+  }
+  values_.push_back(std::move(result));
+  return false;
+}
+
+// A comparison of the top two values and the choice it makes: K goes on, H jumps to the target,
+// anything else goes to the machine with the branches.
+bool Executor::runTest(Frame& frame, const Code& code, const Instr& in, Outcome& out) {
+  const program::Builtin& builtin = *code.builtins[in.a];
+  std::size_t top = values_.size();
+  int truth = wordTruth(builtin);
+  if (truth < 0) truth = builtin.truth(values_[top - 2].cell(), values_[top - 1].cell());
+  if (truth >= 0) {
+    values_.resize(top - 2);
+    if (truth == 0) frame.pc = in.target;
+    return false;
+  }
+  CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
+  if (endsEvaluation(result.get())) {
+    out = {Exit::Stopped, std::move(result)};
+    return true;
+  }
+  CORE_ASSERT(!requestsEvaluation(result.get()));  // comparisons never ask for that
+  return branch(frame, code, in.c, in.target, std::move(result), out);
 }
 
 Outcome Executor::run() {
@@ -498,41 +599,37 @@ Outcome Executor::run() {
         values_.back() = cells::makePair(values_.back().take(), y.take());
         break;
       }
-      case Op::Builtin: {
-        const program::Builtin& builtin = *code.builtins[in.a];
-        if (builtin.word != nullptr && quickWord(builtin, in.count)) break;
-        if (in.count == 2 && builtin.quick != nullptr) {
-          std::size_t top = values_.size();
-          CellRef quick = builtin.quick(values_[top - 2].cell(), values_[top - 1].cell());
-          if (quick.get() != nullptr) {
-            values_.pop_back();
-            values_.back() = std::move(quick);
-            break;
-          }
-        }
-        CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
-        if (endsEvaluation(result.get())) return {Exit::Stopped, std::move(result)};
-        if (requestsEvaluation(result.get())) {
-          noteHandoff(code, code.constants[in.b].get(), "a builtin asked for a term to be evaluated in its place");
-          return {Exit::Suspend, cells::right(result)};
-        }
-        values_.push_back(std::move(result));
+      case Op::Builtin:
+        if (runBuiltin(code, in, out)) return out;
         break;
-      }
-      case Op::Test: {
-        const program::Builtin& builtin = *code.builtins[in.a];
-        std::size_t top = values_.size();
-        int truth = wordTruth(builtin);
-        if (truth < 0) truth = builtin.truth(values_[top - 2].cell(), values_[top - 1].cell());
-        if (truth >= 0) {
-          values_.resize(top - 2);
-          if (truth == 0) frame.pc = in.target;
+      case Op::Arith: {
+        std::int64_t r;
+        int answer = operandsAnswer(frame, code, in, r);
+        if (answer != program::kWordNone) {
+          values_.push_back(wordAnswer(answer, r));
           break;
         }
-        CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
-        if (endsEvaluation(result.get())) return {Exit::Stopped, std::move(result)};
-        CORE_ASSERT(!requestsEvaluation(result.get()));  // comparisons never ask for that
-        if (branch(frame, code, in.c, in.target, std::move(result), out)) return out;
+        pushOperands(frame, code, in);
+        if (runBuiltin(code, in, out)) return out;
+        break;
+      }
+      case Op::Test:
+        if (runTest(frame, code, in, out)) return out;
+        break;
+      case Op::Compare: {
+        std::int64_t r;
+        int answer = operandsAnswer(frame, code, in, r);
+        if (answer == program::kWordTrue) break;
+        if (answer == program::kWordFalse) {
+          frame.pc = in.target;
+          break;
+        }
+        if (answer != program::kWordNone) {  // a shortcut's answer that is no truth value
+          if (branch(frame, code, in.c, in.target, wordAnswer(answer, r).take(), out)) return out;
+          break;
+        }
+        pushOperands(frame, code, in);
+        if (runTest(frame, code, in, out)) return out;
         break;
       }
       case Op::Branch: {

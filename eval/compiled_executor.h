@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "eval/compiled_code.h"
-#include "eval/compiled_value.h"
+#include "eval/compiled_value_stack.h"
 
 namespace vorn::eval::compiled {
 
@@ -28,7 +28,7 @@ struct Frame {
 // what one machine frame (a resume point) waits on, innermost last.
 struct Stack {
   std::vector<Frame> frames;
-  std::vector<Value> values;
+  ValueStack values;
 
   void clear() {
     frames.clear();

@@ -28,6 +28,17 @@ std::string operands(const Code& code, const Instr& in) {
   auto slot = [](std::uint16_t s) { return "env[" + std::to_string(s) + "]"; };
   auto builtin = [&](std::uint16_t name) { return std::string(cells::atomBytesOf(code.constants[name].get())); };
   auto callee = [&](std::uint16_t i) { return std::string(cells::atomBytesOf(code.callees[i].name)); };
+  auto operand = [&](Operand o) {
+    switch (o.kind) {
+      case OperandKind::Load:
+        return slot(o.index);
+      case OperandKind::Move:
+        return slot(o.index) + "(last)";
+      case OperandKind::Word:
+        break;
+    }
+    return std::to_string(code.words[o.index]);
+  };
   std::string count = std::to_string(in.count);
   switch (in.op) {
     case Op::Load:
@@ -43,6 +54,11 @@ std::string operands(const Code& code, const Instr& in) {
       return builtin(in.b) + " " + count;
     case Op::Test:
       return builtin(in.b) + " " + count + ", H " + label(in.target) + ", " + fallbackText(code, in.c);
+    case Op::Arith:
+      return builtin(in.b) + " " + operand(Operand::left(in.other)) + " " + operand(Operand::right(in.other));
+    case Op::Compare:
+      return builtin(in.b) + " " + operand(Operand::left(in.other)) + " " + operand(Operand::right(in.other)) +
+             ", H " + label(in.target) + ", " + fallbackText(code, in.c);
     case Op::Branch:
     case Op::Match:
       return std::string(in.op == Op::Branch ? "H " : "K ") + label(in.target) + ", " + fallbackText(code, in.a);

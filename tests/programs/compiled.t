@@ -84,3 +84,10 @@ main,main\a\(app (plus 40) 2)+(app (addthree 1 1) 1),app\f\x\f x,addthree\a\b\c\
 main,main\a\swap (V 2 9) 0,swap\p\z\(p (C V)) K
 --- status
 9
+=== operands read in place that are no small integers (numbers past a word, texts) go the builtin's own way
+--- program
+main,main\a\(fn 1 2)+(fn 100000000000000000000 3)+((gn 99999999999999999999 1)-99999999999999999990)+(rank (gn [ab] [c]))+((gn 1152921504606846975 1)-1152921504606846970)+(fn 2 1152921504606846976)+(fn 1152921504606846976 50),
+fn\x\y\(x<y) (x+1) (y*2),
+gn\x\y\x+y
+--- status
+130
