@@ -571,168 +571,173 @@ bool Executor::runTest(Frame& frame, const Code& code, const Instr& in, Outcome&
 Outcome Executor::run() {
   Outcome out{Exit::Value, CellRef()};
   for (;;) {
+    // The innermost frame, read again after every instruction that may enter or leave one (those
+    // that end with break); the others go on with `continue`.
     Frame& frame = frames_.back();
     const Code& code = *frame.code;
-    const Instr& in = code.instrs[frame.pc++];
-    switch (in.op) {
-      case Op::Load:  // b: 1 when only arithmetic reads it, so a word may be copied as it is
-        values_.push_back(in.b == 1 ? values_[frame.base + in.a].share() : values_[frame.base + in.a].shareCell());
-        break;
-      case Op::Word:
-        values_.push_back(Value::word(code.words[in.a]));
-        break;
-      case Op::Move:
-        values_.push_back(std::move(values_[frame.base + in.a]));
-        break;
-      case Op::Store:
-        values_[frame.base + in.a] = std::move(values_.back());
-        values_.pop_back();
-        break;
-      case Op::Pop:
-        values_.pop_back();
-        break;
-      case Op::Constant:
-        values_.push_back(code.constants[in.a]);
-        break;
-      case Op::Pair: {
-        Value y = popValue();
-        values_.back() = cells::makePair(values_.back().take(), y.take());
-        break;
-      }
-      case Op::Builtin:
-        if (runBuiltin(code, in, out)) return out;
-        break;
-      case Op::Arith: {
-        std::int64_t r;
-        int answer = operandsAnswer(frame, code, in, r);
-        if (answer != program::kWordNone) {
-          values_.push_back(wordAnswer(answer, r));
-          break;
-        }
-        pushOperands(frame, code, in);
-        if (runBuiltin(code, in, out)) return out;
-        break;
-      }
-      case Op::Test:
-        if (runTest(frame, code, in, out)) return out;
-        break;
-      case Op::Compare: {
-        std::int64_t r;
-        int answer = operandsAnswer(frame, code, in, r);
-        if (answer == program::kWordTrue) break;
-        if (answer == program::kWordFalse) {
-          frame.pc = in.target;
-          break;
-        }
-        if (answer != program::kWordNone) {  // a shortcut's answer that is no truth value
-          if (branch(frame, code, in.c, in.target, wordAnswer(answer, r).take(), out)) return out;
-          break;
-        }
-        pushOperands(frame, code, in);
-        if (runTest(frame, code, in, out)) return out;
-        break;
-      }
-      case Op::Branch: {
-        if (branch(frame, code, in.a, in.target, popValue().take(), out)) return out;
-        break;
-      }
-      case Op::Match: {
-        CellRef v = popValue().take();
-        Cell* list = v.get();
-        if (!cells::isAtomCell(list) && !cells::isAtomCell(cells::leftOf(list)) &&
-            cells::isOneByteAtom(cells::leftOf(cells::leftOf(list)), 'J')) {
-          values_.push_back(CellRef::borrow(cells::rightOf(cells::leftOf(list))));
-          values_.push_back(CellRef::borrow(cells::rightOf(list)));
-          break;
-        }
-        if (cells::isOneByteAtom(list, 'K')) {
-          frame.pc = in.target;
-          break;
-        }
-        if (fallBack(frame, in.a, std::move(v), out)) return out;
-        break;
-      }
-      case Op::Call:
-      case Op::TailCall:
-        if (call(code, in, out)) return out;
-        break;
-      case Op::Choose: {
-        Cell* function = values_.back().cell();
-        if (cells::isOneByteAtom(function, 'K')) {
+    for (;;) {
+      const Instr& in = code.instrs[frame.pc++];
+      switch (in.op) {
+        case Op::Load:  // b: 1 when only arithmetic reads it, so a word may be copied as it is
+          values_.push_back(in.b == 1 ? values_[frame.base + in.a].share() : values_[frame.base + in.a].shareCell());
+          continue;
+        case Op::Word:
+          values_.push_back(Value::word(code.words[in.a]));
+          continue;
+        case Op::Move:
+          values_.push_back(std::move(values_[frame.base + in.a]));
+          continue;
+        case Op::Store:
+          values_[frame.base + in.a] = std::move(values_.back());
           values_.pop_back();
-          break;
-        }
-        if (cells::isOneByteAtom(function, 'H')) {
+          continue;
+        case Op::Pop:
           values_.pop_back();
+          continue;
+        case Op::Constant:
+          values_.push_back(code.constants[in.a]);
+          continue;
+        case Op::Pair: {
+          Value y = popValue();
+          values_.back() = cells::makePair(values_.back().take(), y.take());
+          continue;
+        }
+        case Op::Builtin:
+          if (runBuiltin(code, in, out)) return out;
+          continue;
+        case Op::Arith: {
+          std::int64_t r;
+          int answer = operandsAnswer(frame, code, in, r);
+          if (answer != program::kWordNone) {
+            values_.push_back(wordAnswer(answer, r));
+            continue;
+          }
+          pushOperands(frame, code, in);
+          if (runBuiltin(code, in, out)) return out;
+          continue;
+        }
+        case Op::Test:
+          if (runTest(frame, code, in, out)) return out;
+          break;
+        case Op::Compare: {
+          std::int64_t r;
+          int answer = operandsAnswer(frame, code, in, r);
+          if (answer == program::kWordTrue) continue;
+          if (answer == program::kWordFalse) {
+            frame.pc = in.target;
+            continue;
+          }
+          if (answer != program::kWordNone) {  // a shortcut's answer that is no truth value
+            if (branch(frame, code, in.c, in.target, wordAnswer(answer, r).take(), out)) return out;
+            break;
+          }
+          pushOperands(frame, code, in);
+          if (runTest(frame, code, in, out)) return out;
+          break;
+        }
+        case Op::Branch: {
+          if (branch(frame, code, in.a, in.target, popValue().take(), out)) return out;
+          break;
+        }
+        case Op::Match: {
+          CellRef v = popValue().take();
+          Cell* list = v.get();
+          if (!cells::isAtomCell(list) && !cells::isAtomCell(cells::leftOf(list)) &&
+              cells::isOneByteAtom(cells::leftOf(cells::leftOf(list)), 'J')) {
+            values_.push_back(CellRef::borrow(cells::rightOf(cells::leftOf(list))));
+            values_.push_back(CellRef::borrow(cells::rightOf(list)));
+            continue;
+          }
+          if (cells::isOneByteAtom(list, 'K')) {
+            frame.pc = in.target;
+            continue;
+          }
+          if (fallBack(frame, in.a, std::move(v), out)) return out;
+          break;
+        }
+        case Op::Call:
+        case Op::TailCall:
+          if (call(code, in, out)) return out;
+          break;
+        case Op::Choose: {
+          Cell* function = values_.back().cell();
+          if (cells::isOneByteAtom(function, 'K')) {
+            values_.pop_back();
+            continue;
+          }
+          if (cells::isOneByteAtom(function, 'H')) {
+            values_.pop_back();
+            frame.pc = in.target;
+            continue;
+          }
+          if (!hasLazyHead(function) && (arity(function) >= in.count || lambdaTakes(function, in.count))) {
+            frame.pc = in.other;
+            continue;
+          }
+          if (fallBack(frame, in.a, popValue().take(), out)) return out;
+          break;
+        }
+        case Op::Half: {
+          Value v = popValue();
+          Cell* pair = v.isWord() ? nullptr : v.cell();
+          if (pair != nullptr && !cells::isAtomCell(pair) && !cells::isAtomCell(cells::leftOf(pair)) &&
+              cells::isOneByteAtom(cells::leftOf(cells::leftOf(pair)), 'V')) {
+            values_.push_back(CellRef::borrow(in.b == 0 ? cells::rightOf(cells::leftOf(pair)) : cells::rightOf(pair)));
+            continue;
+          }
+          frame.pc = in.other;
+          continue;
+        }
+        case Op::Select: {
+          Value v = popValue();
+          if (v.isWord()) {  // a number: no truth value
+            frame.pc = in.other;
+            continue;
+          }
+          if (cells::isOneByteAtom(v.cell(), 'K')) continue;
+          frame.pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.other;
+          continue;
+        }
+        case Op::Check: {
+          Cell* function = values_.back().cell();
+          bool lazy = hasLazyHead(function);
+          if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.b == 1)) continue;
+          if (fallBack(frame, in.a, popValue().take(), out)) return out;
+          break;
+        }
+        case Op::Apply:
+          if (apply(code, in, out)) return out;
+          break;
+        case Op::Global: {
+          const Callee& global = code.callees[in.a];
+          if (code.generation == program::tables().generation() && isValue(global.slot->get())) {
+            values_.push_back(*global.slot);
+            continue;
+          }
+          const Fallback& f = code.fallbacks[in.b];
+          noteHandoff(code, global.name, f.reason);
+          CellRef term = CellRef::borrow(global.name);
+          if (handOff(std::move(term), false, f.resume, out)) return out;
+          break;
+        }
+        case Op::Fallback: {
+          if (fallBack(frame, in.a, CellRef(), out)) return out;
+          break;
+        }
+        case Op::Closure: {
+          values_.push_back(build(code.fallbacks[in.a], frame, values_, CellRef()));
+          continue;
+        }
+        case Op::Jump:
           frame.pc = in.target;
+          continue;
+        case Op::Return: {
+          Value value = popValue();
+          if (leave(value)) return {Exit::Value, value.take()};
           break;
         }
-        if (!hasLazyHead(function) && (arity(function) >= in.count || lambdaTakes(function, in.count))) {
-          frame.pc = in.other;
-          break;
-        }
-        if (fallBack(frame, in.a, popValue().take(), out)) return out;
-        break;
       }
-      case Op::Half: {
-        Value v = popValue();
-        Cell* pair = v.isWord() ? nullptr : v.cell();
-        if (pair != nullptr && !cells::isAtomCell(pair) && !cells::isAtomCell(cells::leftOf(pair)) &&
-            cells::isOneByteAtom(cells::leftOf(cells::leftOf(pair)), 'V')) {
-          values_.push_back(CellRef::borrow(in.b == 0 ? cells::rightOf(cells::leftOf(pair)) : cells::rightOf(pair)));
-          break;
-        }
-        frame.pc = in.other;
-        break;
-      }
-      case Op::Select: {
-        Value v = popValue();
-        if (v.isWord()) {  // a number: no truth value
-          frame.pc = in.other;
-          break;
-        }
-        if (cells::isOneByteAtom(v.cell(), 'K')) break;
-        frame.pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.other;
-        break;
-      }
-      case Op::Check: {
-        Cell* function = values_.back().cell();
-        bool lazy = hasLazyHead(function);
-        if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.b == 1)) break;
-        if (fallBack(frame, in.a, popValue().take(), out)) return out;
-        break;
-      }
-      case Op::Apply:
-        if (apply(code, in, out)) return out;
-        break;
-      case Op::Global: {
-        const Callee& global = code.callees[in.a];
-        if (code.generation == program::tables().generation() && isValue(global.slot->get())) {
-          values_.push_back(*global.slot);
-          break;
-        }
-        const Fallback& f = code.fallbacks[in.b];
-        noteHandoff(code, global.name, f.reason);
-        CellRef term = CellRef::borrow(global.name);
-        if (handOff(std::move(term), false, f.resume, out)) return out;
-        break;
-      }
-      case Op::Fallback: {
-        if (fallBack(frame, in.a, CellRef(), out)) return out;
-        break;
-      }
-      case Op::Closure: {
-        values_.push_back(build(code.fallbacks[in.a], frame, values_, CellRef()));
-        break;
-      }
-      case Op::Jump:
-        frame.pc = in.target;
-        break;
-      case Op::Return: {
-        Value value = popValue();
-        if (leave(value)) return {Exit::Value, value.take()};
-        break;
-      }
+      break;
     }
   }
 }
