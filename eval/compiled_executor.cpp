@@ -572,11 +572,13 @@ Outcome Executor::run() {
   Outcome out{Exit::Value, CellRef()};
   for (;;) {
     // The innermost frame, read again after every instruction that may enter or leave one (those
-    // that end with break); the others go on with `continue`.
+    // that end with break); the others go on with `continue`. The frame's pc is kept in `pc` and
+    // stored back before anything that may read it, suspend or leave the frame.
     Frame& frame = frames_.back();
     const Code& code = *frame.code;
+    std::uint32_t pc = frame.pc;
     for (;;) {
-      const Instr& in = code.instrs[frame.pc++];
+      const Instr& in = code.instrs[pc++];
       switch (in.op) {
         case Op::Load:  // b: 1 when only arithmetic reads it, so a word may be copied as it is
           values_.push_back(in.b == 1 ? values_[frame.base + in.a].share() : values_[frame.base + in.a].shareCell());
@@ -603,6 +605,7 @@ Outcome Executor::run() {
           continue;
         }
         case Op::Builtin:
+          frame.pc = pc;
           if (runBuiltin(code, in, out)) return out;
           continue;
         case Op::Arith: {
@@ -612,11 +615,13 @@ Outcome Executor::run() {
             values_.push_back(wordAnswer(answer, r));
             continue;
           }
+          frame.pc = pc;
           pushOperands(frame, code, in);
           if (runBuiltin(code, in, out)) return out;
           continue;
         }
         case Op::Test:
+          frame.pc = pc;
           if (runTest(frame, code, in, out)) return out;
           break;
         case Op::Compare: {
@@ -624,9 +629,10 @@ Outcome Executor::run() {
           int answer = operandsAnswer(frame, code, in, r);
           if (answer == program::kWordTrue) continue;
           if (answer == program::kWordFalse) {
-            frame.pc = in.target;
+            pc = in.target;
             continue;
           }
+          frame.pc = pc;
           if (answer != program::kWordNone) {  // a shortcut's answer that is no truth value
             if (branch(frame, code, in.c, in.target, wordAnswer(answer, r).take(), out)) return out;
             break;
@@ -636,6 +642,7 @@ Outcome Executor::run() {
           break;
         }
         case Op::Branch: {
+          frame.pc = pc;
           if (branch(frame, code, in.a, in.target, popValue().take(), out)) return out;
           break;
         }
@@ -649,14 +656,16 @@ Outcome Executor::run() {
             continue;
           }
           if (cells::isOneByteAtom(list, 'K')) {
-            frame.pc = in.target;
+            pc = in.target;
             continue;
           }
+          frame.pc = pc;
           if (fallBack(frame, in.a, std::move(v), out)) return out;
           break;
         }
         case Op::Call:
         case Op::TailCall:
+          frame.pc = pc;
           if (call(code, in, out)) return out;
           break;
         case Op::Choose: {
@@ -667,13 +676,14 @@ Outcome Executor::run() {
           }
           if (cells::isOneByteAtom(function, 'H')) {
             values_.pop_back();
-            frame.pc = in.target;
+            pc = in.target;
             continue;
           }
           if (!hasLazyHead(function) && (arity(function) >= in.count || lambdaTakes(function, in.count))) {
-            frame.pc = in.other;
+            pc = in.other;
             continue;
           }
+          frame.pc = pc;
           if (fallBack(frame, in.a, popValue().take(), out)) return out;
           break;
         }
@@ -685,27 +695,29 @@ Outcome Executor::run() {
             values_.push_back(CellRef::borrow(in.b == 0 ? cells::rightOf(cells::leftOf(pair)) : cells::rightOf(pair)));
             continue;
           }
-          frame.pc = in.other;
+          pc = in.other;
           continue;
         }
         case Op::Select: {
           Value v = popValue();
           if (v.isWord()) {  // a number: no truth value
-            frame.pc = in.other;
+            pc = in.other;
             continue;
           }
           if (cells::isOneByteAtom(v.cell(), 'K')) continue;
-          frame.pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.other;
+          pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.other;
           continue;
         }
         case Op::Check: {
           Cell* function = values_.back().cell();
           bool lazy = hasLazyHead(function);
           if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.b == 1)) continue;
+          frame.pc = pc;
           if (fallBack(frame, in.a, popValue().take(), out)) return out;
           break;
         }
         case Op::Apply:
+          frame.pc = pc;
           if (apply(code, in, out)) return out;
           break;
         case Op::Global: {
@@ -714,6 +726,7 @@ Outcome Executor::run() {
             values_.push_back(*global.slot);
             continue;
           }
+          frame.pc = pc;
           const Fallback& f = code.fallbacks[in.b];
           noteHandoff(code, global.name, f.reason);
           CellRef term = CellRef::borrow(global.name);
@@ -721,6 +734,7 @@ Outcome Executor::run() {
           break;
         }
         case Op::Fallback: {
+          frame.pc = pc;
           if (fallBack(frame, in.a, CellRef(), out)) return out;
           break;
         }
@@ -729,9 +743,10 @@ Outcome Executor::run() {
           continue;
         }
         case Op::Jump:
-          frame.pc = in.target;
+          pc = in.target;
           continue;
         case Op::Return: {
+          frame.pc = pc;
           Value value = popValue();
           if (leave(value)) return {Exit::Value, value.take()};
           break;
