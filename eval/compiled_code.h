@@ -175,6 +175,14 @@ struct Site {
   mutable int uses = 0;
   mutable const struct LambdaTemplate* closure = nullptr;  // the template last applied here
   mutable std::uint64_t checked = 0;  // the revision at which `code` was decided
+  // The partial application last completed here: its head's name Atom, how many arguments it
+  // held, and the builtin or definition's code the name stood for at revision `partialChecked`.
+  // The same head with as many arguments is completed again without resolving the name.
+  mutable CellRef partialHead;
+  mutable int partialArgs = 0;
+  mutable const program::Builtin* partialBuiltin = nullptr;
+  mutable const struct Code* partialCode = nullptr;
+  mutable std::uint64_t partialChecked = 0;
 };
 
 // A lambda in the body with letters of the body free in it: each evaluation makes a new lambda

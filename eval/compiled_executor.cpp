@@ -67,6 +67,17 @@ CellRef build(const Fallback& fallback, const Frame& frame, ValueStack& values, 
   return head;
 }
 
+// Remembers at `site` the partial application of `head` with `held` arguments just completed
+// there, and what completes it: a builtin or a definition's code.
+void rememberPartial(const Site& site, Cell* head, int held, const program::Builtin* builtin, const Code* code) {
+  if (held < 0) return;
+  site.partialHead = CellRef::borrow(head);
+  site.partialArgs = held;
+  site.partialBuiltin = builtin;
+  site.partialCode = code;
+  site.partialChecked = program::definitionsRevision;
+}
+
 // A builtin's entry called with its application.
 CellRef callEntry(const program::Builtin& builtin, CellRef node) {
   profile::SamplingPause pause(builtin);
@@ -103,7 +114,7 @@ class Executor {
   void push(const Code& code, bool entry, bool pending) {
     auto base = static_cast<std::uint32_t>(values_.size() - static_cast<std::size_t>(code.params));
     frames_.push_back({&code, base, 0, entry ? 1U : 0U, pending ? 1U : 0U, 0U});
-    values_.resize(base + static_cast<std::size_t>(code.slots));
+    if (code.slots > code.params) values_.resize(base + static_cast<std::size_t>(code.slots));
     noteCall(code);
   }
 
@@ -318,6 +329,8 @@ class Executor {
   }
 
   bool apply(const Code& code, const Instr& in, Outcome& out);
+  bool applyKnownPartial(const Site& site, const Instr& in, bool& stop, Outcome& out);
+  bool leaveOrPush(Value value, bool tail, Outcome& out);
   bool applyClosure(const Site& site, const Instr& in);
   bool applySpread(const Site& site, const Instr& in, bool& stop, Outcome& out);
   const Code* codeAt(const Site& site, Cell* function, int count);
@@ -428,6 +441,7 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
   Resolution resolution = resolveHead(s.head);
   if (resolution.builtin != nullptr) {
     if (resolution.builtin->arity != s.count) return false;
+    if (!s.rewritten) rememberPartial(site, s.head, s.count - in.count, resolution.builtin, nullptr);
     // Unchanged, the application is the function value applied to the values, as the machine
     // would hold it; rewritten, its spine is new in the machine too.
     CellRef term;
@@ -453,11 +467,67 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
   if (resolution.definition == nullptr) return false;
   const Code* target = codeForSlot(resolution.definition, site.pending);
   if (target == nullptr || target->params != s.count) return false;
+  if (!s.rewritten) rememberPartial(site, s.head, s.count - in.count, nullptr, target);
   std::array<CellRef, kMaxSpread> held;
   for (int i = 0; i < s.count; ++i) held[static_cast<std::size_t>(i)] = CellRef::borrow(s.items[static_cast<std::size_t>(i)]);
   values_.resize(at);
   for (int i = 0; i < s.count; ++i) values_.push_back(std::move(held[static_cast<std::size_t>(i)]));
   enterCode(*target, static_cast<std::size_t>(s.count), tail, site.pending, in.c == 1);
+  stop = false;
+  return true;
+}
+
+// A value for the instruction after an Apply: pushed, or in tail position the frame's value.
+// True when that ends the run.
+bool Executor::leaveOrPush(Value value, bool tail, Outcome& out) {
+  if (!tail) {
+    values_.push_back(std::move(value));
+    return false;
+  }
+  if (!leave(value)) return false;
+  out = {Exit::Value, value.take()};
+  return true;
+}
+
+// The partial application this site completed last time, applied again to the `count` values
+// above it: the same head with as many arguments of its own. A builtin whose word shortcut
+// answers for small integers gives its value at once; a definition's code is entered with the
+// partial application's arguments in front of the values. False, with nothing changed, for
+// anything else (applySpread then takes it the general way).
+bool Executor::applyKnownPartial(const Site& site, const Instr& in, bool& stop, Outcome& out) {
+  std::size_t at = values_.size() - in.count - 1;
+  int held = site.partialArgs;
+  if (values_[at].isWord() || held + in.count > kMaxSpread) return false;
+  std::array<Cell*, kMaxSpread> items{};
+  Cell* c = values_[at].cell();
+  for (int i = held - 1; i >= 0; --i) {
+    if (cells::isAtomCell(c)) return false;
+    items[static_cast<std::size_t>(i)] = cells::rightOf(c);
+    c = cells::leftOf(c);
+  }
+  if (c != site.partialHead.get()) return false;
+  bool tail = in.b == 1;
+  if (site.partialBuiltin != nullptr) {
+    const program::Builtin& builtin = *site.partialBuiltin;
+    if (builtin.word == nullptr || held + in.count > 2) return false;
+    std::array<std::int64_t, 2> words{};
+    for (int i = 0; i < held + in.count; ++i) {
+      bool small = i < held ? cells::smallDecimal(items[static_cast<std::size_t>(i)], words[static_cast<std::size_t>(i)])
+                            : values_[at + 1 + static_cast<std::size_t>(i - held)].smallInteger(words[static_cast<std::size_t>(i)]);
+      if (!small) return false;
+    }
+    std::int64_t r;
+    int answer = builtin.word(words[0], words[1], r);
+    if (answer == program::kWordNone || (answer == program::kWordInteger && !Value::fitsWord(r))) return false;
+    values_.resize(at);
+    stop = leaveOrPush(wordAnswer(answer, r), tail, out);
+    return true;
+  }
+  std::array<Value, kMaxSpread> front;
+  for (int i = 0; i < held; ++i) front[static_cast<std::size_t>(i)] = CellRef::borrow(items[static_cast<std::size_t>(i)]);
+  values_.erase(at);
+  values_.insert(at, front.data(), static_cast<std::size_t>(held));
+  enterCode(*site.partialCode, static_cast<std::size_t>(held + in.count), tail, site.pending, in.c == 1);
   stop = false;
   return true;
 }
@@ -493,6 +563,10 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   support::pollInterrupt();
   VORN_SPEND_STEP();
   const Site& site = code.sites[in.a];
+  if (site.partialChecked == program::definitionsRevision) {
+    bool stop = false;
+    if (applyKnownPartial(site, in, stop, out)) return stop;
+  }
   std::size_t at = values_.size() - in.count - 1;
   Cell* function = values_[at].cell();
   bool lazy = hasLazyHead(function);

@@ -40,11 +40,11 @@ class ValueStack {
   void resize(std::size_t n) {
     std::size_t used = size();
     if (n <= used) {
-      while (size() != n) pop_back();
+      for (Value* to = top_ - (used - n); top_ != to;) pop_back();
       return;
     }
     if (n > static_cast<std::size_t>(end_ - data_)) grow(n - used);
-    while (size() != n) new (top_++) Value();
+    for (Value* to = data_ + n; top_ != to;) new (top_++) Value();
   }
   void clear() { resize(0); }
 

@@ -91,3 +91,12 @@ fn\x\y\(x<y) (x+1) (y*2),
 gn\x\y\x+y
 --- status
 130
+=== one place applying partial applications of changing heads: builtins with and without small integers, a definition
+--- program
+main,main\a\(total 0 0 12 0)+(total 1 0 12 0)-(total 2 0 3 0)+(rank (twice (plus [ab]) [c])),
+total\m\k\n\acc\(k<n) (total m (k+1) n (f{pick m k}acc+(f k))) acc,
+pick\m\k\(k%3=0) (plus m) ((k%3=1) (scale 2) (dash 100000000000000000000)),
+scale\s\x\s*x,
+twice\g\x\g (g x)
+--- status
+79

@@ -580,3 +580,20 @@ val
 1
 --- stderr
 Loaded [program.vn]: 0 new, 1 replaced, 0 refused.
+=== a replaced definition completed from a partial application at a place that has seen it before
+--- argv
+-i
+--- stdin
+sc\s\x\s*x
+ap\f\x\f x
+run\n\ap (sc n) 5
+run 2
+run 3
+sc\s\x\s+x
+run 2
+--- stdout
+10
+15
+7
+--- stderr
+Redefined [sc].

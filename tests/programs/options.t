@@ -380,7 +380,7 @@ main,main\args\system(getw args)/256
 ./script.vn
 --- status
 9
-=== --dump-code lists a definition's compiled code: parameters in slots, small numbers as words, the callee by name
+=== --dump-code lists a definition's compiled code: parameters in slots, small numbers as words, operands read in place, the callee by name
 --- options
 --dump-code
 fib
@@ -389,21 +389,15 @@ main,main\args\fib 10,fib\n\(n<2) n (fib(n-1)+fib(n-2))
 --- stdout
 code for (\n (<n2n (+ (fib -n1) (fib -n2))))
   1 parameters, 1 slots
-    0  Load      env[0] (word copy)
-    1  Word      2
-    2  Test      less 2, H -> 5, fallback 0 [n | (+ (fib -n1) (fib -n2))] tail (the condition was no truth value)
-    3  Move      env[0]
-    4  Return
-    5  Load      env[0] (word copy)
-    6  Word      1
-    7  Builtin   dash 2
-    8  Call      fib 1
-    9  Move      env[0]
-   10  Word      2
-   11  Builtin   dash 2
-   12  Call      fib 1 (drops the environment)
-   13  Builtin   plus 2
-   14  Return
+    0  Compare   less env[0] 2, H -> 3, fallback 0 [n | (+ (fib -n1) (fib -n2))] tail (the condition was no truth value)
+    1  Move      env[0]
+    2  Return
+    3  Arith     dash env[0] 1
+    4  Call      fib 1
+    5  Arith     dash env[0](last) 2
+    6  Call      fib 1 (drops the environment)
+    7  Builtin   plus 2
+    8  Return
 === --dump-code of a definition that does not compile says so, with status 1
 --- options
 --dump-code
