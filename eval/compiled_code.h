@@ -4,6 +4,7 @@
 // inside the body. The compiled executor runs it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -173,8 +174,15 @@ struct Site {
   mutable CellRef lambda;
   mutable const struct Code* code = nullptr;
   mutable int uses = 0;
-  mutable const struct LambdaTemplate* closure = nullptr;  // the template last applied here
   mutable std::uint64_t checked = 0;  // the revision at which `code` was decided
+  // The closure value last applied here, its template, the values it captured (in the order of
+  // their letters, borrowed from the value, which the site holds) and the template's code as
+  // found at revision `closureChecked`. The same value applied again needs none of them found.
+  mutable CellRef closureValue;
+  mutable const struct LambdaTemplate* closure = nullptr;
+  mutable std::array<Cell*, 26> closureCaptured{};
+  mutable const struct Code* closureCode = nullptr;
+  mutable std::uint64_t closureChecked = 0;
   // The partial application last completed here: its head's name Atom, how many arguments it
   // held, and the builtin or definition's code the name stood for at revision `partialChecked`.
   // The same head with as many arguments is completed again without resolving the name.

@@ -5,6 +5,7 @@
 #include "eval/compiled_executor.h"
 
 #include <array>
+#include <bit>
 
 #include "eval/analysis.h"
 #include "eval/compiled_compiler.h"
@@ -332,6 +333,7 @@ class Executor {
   bool applyKnownPartial(const Site& site, const Instr& in, bool& stop, Outcome& out);
   bool leaveOrPush(Value value, bool tail, Outcome& out);
   bool applyClosure(const Site& site, const Instr& in);
+  bool rememberClosure(const Site& site, Cell* function);
   bool applySpread(const Site& site, const Instr& in, bool& stop, Outcome& out);
   const Code* codeAt(const Site& site, Cell* function, int count);
 
@@ -538,23 +540,36 @@ bool Executor::applyKnownPartial(const Site& site, const Instr& in, bool& stop, 
 bool Executor::applyClosure(const Site& site, const Instr& in) {
   std::size_t at = values_.size() - in.count - 1;
   Cell* function = values_[at].cell();
+  if (function != site.closureValue.get() && !rememberClosure(site, function)) return false;
+  const LambdaTemplate& t = *site.closure;
+  if (t.binders != in.count) return false;
+  if (site.closureChecked != program::definitionsRevision) {
+    site.closureCode = codeForClosure(t, in.count, site.pending);
+    site.closureChecked = program::definitionsRevision;
+  }
+  if (site.closureCode == nullptr) return false;
+  auto k = static_cast<std::size_t>(std::popcount(t.captured));
+  values_.erase(at);
+  values_.insertBorrowed(at, site.closureCaptured.data(), k);
+  enterCode(*site.closureCode, k + in.count, in.b == 1, site.pending, in.c == 1);
+  return true;
+}
+
+// Finds the template `function` was made from and the values it captured, and keeps them at the
+// site. False, with the site forgetting its closure, when it was made by no template.
+bool Executor::rememberClosure(const Site& site, Cell* function) {
   std::array<Cell*, 26> captured{};
   const LambdaTemplate* t = site.closure;
-  if (t == nullptr || !capturedValues(*t, function, captured)) {
-    t = findClosure(function, captured);
-    site.closure = t;
-  }
-  if (t == nullptr || t->binders != in.count) return false;
-  const Code* target = codeForClosure(*t, in.count, site.pending);
-  if (target == nullptr) return false;
-  std::array<Value, 26> held;
+  if (t == nullptr || !capturedValues(*t, function, captured)) t = findClosure(function, captured);
+  if (t != site.closure) site.closureChecked = 0;
+  site.closure = t;
+  site.closureValue = CellRef();
+  if (t == nullptr) return false;
   std::size_t k = 0;
   for (int letter = 0; letter < 26; ++letter) {
-    if ((t->captured >> letter & 1) != 0) held[k++] = CellRef::borrow(captured[static_cast<std::size_t>(letter)]);
+    if ((t->captured >> letter & 1) != 0) site.closureCaptured[k++] = captured[static_cast<std::size_t>(letter)];
   }
-  values_.erase(at);
-  values_.insert(at, held.data(), k);
-  enterCode(*target, k + in.count, in.b == 1, site.pending, in.c == 1);
+  site.closureValue = CellRef::borrow(function);
   return true;
 }
 

@@ -55,17 +55,27 @@ class ValueStack {
   }
   // Moves `count` values from `from` in at `at`; the ones above move up.
   void insert(std::size_t at, Value* from, std::size_t count) {
-    if (static_cast<std::size_t>(end_ - top_) < count) grow(count);
-    Value* old = top_;
-    for (std::size_t i = 0; i < count; ++i) new (top_++) Value();
-    for (Value* p = old; p != data_ + at; --p) p[count - 1] = std::move(p[-1]);
+    open(at, count);
     for (std::size_t i = 0; i < count; ++i) data_[at + i] = std::move(from[i]);
+  }
+  // Puts a new holder of each of the `count` Cells in at `at`; the values above move up.
+  void insertBorrowed(std::size_t at, cells::Cell* const* from, std::size_t count) {
+    open(at, count);
+    for (std::size_t i = 0; i < count; ++i) data_[at + i] = Value(cells::CellRef::borrow(from[i]));
   }
 
  private:
   Value* data_ = nullptr;
   Value* top_ = nullptr;
   Value* end_ = nullptr;
+
+  // Empty slots from `at` to at + count, the values there moved up above them.
+  void open(std::size_t at, std::size_t count) {
+    if (static_cast<std::size_t>(end_ - top_) < count) grow(count);
+    Value* old = top_;
+    for (std::size_t i = 0; i < count; ++i) new (top_++) Value();
+    for (Value* p = old; p != data_ + at; --p) p[count - 1] = std::move(p[-1]);
+  }
 
   // Makes room for at least `more` values above the top.
   void grow(std::size_t more) {
