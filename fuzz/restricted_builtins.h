@@ -70,11 +70,18 @@ constexpr std::array<program::BuiltinEntry, kMaxGuarded> guardEntries(std::index
 constexpr std::array<program::BuiltinEntry, kMaxGuarded> kGuardEntries =
     guardEntries(std::make_index_sequence<kMaxGuarded>());
 
-// Replaces the entries of the running program's builtin table: guards for the allowed ones,
-// Z for the rest.
-inline void restrictBuiltins() {
+// Builtins a target lets run through entries of its own (which pay or check for themselves).
+using OwnEntries = std::map<std::string, program::BuiltinEntry, std::less<>>;
+
+// Replaces the entries of the running program's builtin table: `own` entries for the builtins it
+// names, guards for the allowed ones, Z for the rest.
+inline void restrictBuiltins(const OwnEntries& own = {}) {
   std::size_t index = 0;
   for (auto& [name, builtin] : program::tables().builtins()) {
+    if (auto entry = own.find(name); entry != own.end()) {
+      builtin.entry = entry->second;
+      continue;
+    }
     auto allowed = allowedBuiltins().find(name);
     if (allowed == allowedBuiltins().end()) {
       builtin = {builtin.arity, refused, builtin.family};  // its shortcuts too: compiled code calls them
