@@ -71,6 +71,7 @@ class ValueStack {
 
   // Empty slots from `at` to at + count, the values there moved up above them.
   void open(std::size_t at, std::size_t count) {
+    if (count == 0) return;
     if (static_cast<std::size_t>(end_ - top_) < count) grow(count);
     Value* old = top_;
     for (std::size_t i = 0; i < count; ++i) new (top_++) Value();

@@ -49,6 +49,7 @@ TEST(ValueStackTest, EraseAndInsertShiftTheValuesAbove) {
   EXPECT_EQ(numbers(stack), (std::vector<std::int64_t>{0, 10, 11, 12, 2, 3, 4}));
   stack.insert(stack.size(), more.data() + 3, 2);
   stack.insert(0, more.data() + 5, 1);
+  stack.insert(2, more.data() + 6, 0);  // nothing to insert: nothing moves
   EXPECT_EQ(numbers(stack), (std::vector<std::int64_t>{15, 0, 10, 11, 12, 2, 3, 4, 13, 14}));
   stack.clear();
   EXPECT_TRUE(stack.empty());
