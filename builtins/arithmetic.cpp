@@ -561,24 +561,21 @@ int wordDiff(std::int64_t a, std::int64_t b, std::int64_t&) { return a != b ? 1 
 
 }  // namespace
 
-void addQuickEntries(program::BuiltinTable& table) {
-  auto set = [&](const char* name, program::QuickEntry quick, program::QuickTruth test, program::QuickWord word) {
-    auto found = table.find(std::string_view(name));
-    CORE_ASSERT(found != table.end());  // a shortcut for a builtin the table lacks is a misspelling
-    found->second.quick = quick;
-    found->second.truth = test;
-    found->second.word = word;
-  };
-  set("plus", [](Cell* a, Cell* b) { return quickArithmetic(Op::kPlus, a, b); }, nullptr, wordArithmetic<Op::kPlus>);
-  set("dash", [](Cell* a, Cell* b) { return quickArithmetic(Op::kDash, a, b); }, nullptr, wordArithmetic<Op::kDash>);
-  set("mult", [](Cell* a, Cell* b) { return quickArithmetic(Op::kMult, a, b); }, nullptr, wordArithmetic<Op::kMult>);
-  set("over", [](Cell* a, Cell* b) { return quickArithmetic(Op::kOver, a, b); }, nullptr, wordArithmetic<Op::kOver>);
-  set("cent", [](Cell* a, Cell* b) { return quickArithmetic(Op::kCent, a, b); }, nullptr, wordArithmetic<Op::kCent>);
-  set("less", quickTruthAtom<quickLess>, quickLess, wordLess);
-  set("gteq", quickTruthAtom<quickGteq>, quickGteq, wordGteq);
-  set("same", quickTruthAtom<quickSame>, quickSame, wordSame);
-  set("diff", quickTruthAtom<quickDiff>, quickDiff, wordDiff);
-}
+// The shortcuts of the arithmetic and the comparisons, named in the builtin list.
+extern const program::Shortcuts plusShortcuts{[](Cell* a, Cell* b) { return quickArithmetic(Op::kPlus, a, b); },
+                                              nullptr, wordArithmetic<Op::kPlus>};
+extern const program::Shortcuts dashShortcuts{[](Cell* a, Cell* b) { return quickArithmetic(Op::kDash, a, b); },
+                                              nullptr, wordArithmetic<Op::kDash>};
+extern const program::Shortcuts multShortcuts{[](Cell* a, Cell* b) { return quickArithmetic(Op::kMult, a, b); },
+                                              nullptr, wordArithmetic<Op::kMult>};
+extern const program::Shortcuts overShortcuts{[](Cell* a, Cell* b) { return quickArithmetic(Op::kOver, a, b); },
+                                              nullptr, wordArithmetic<Op::kOver>};
+extern const program::Shortcuts centShortcuts{[](Cell* a, Cell* b) { return quickArithmetic(Op::kCent, a, b); },
+                                              nullptr, wordArithmetic<Op::kCent>};
+extern const program::Shortcuts lessShortcuts{quickTruthAtom<quickLess>, quickLess, wordLess};
+extern const program::Shortcuts gteqShortcuts{quickTruthAtom<quickGteq>, quickGteq, wordGteq};
+extern const program::Shortcuts sameShortcuts{quickTruthAtom<quickSame>, quickSame, wordSame};
+extern const program::Shortcuts diffShortcuts{quickTruthAtom<quickDiff>, quickDiff, wordDiff};
 
 CellRef arithCmpr(CellRef node) {
   Args args(node, 2);

@@ -278,25 +278,19 @@ int mapUpper(int c) { return std::toupper(c); }
 
 }  // namespace
 
-void addCharacterWordEntries(program::BuiltinTable& table) {
-  auto set = [&](const char* name, program::QuickWord word) {
-    auto found = table.find(std::string_view(name));
-    CORE_ASSERT(found != table.end());
-    found->second.word = word;
-  };
-  set("isalnum", wordClass<classAlnum>);
-  set("isalpha", wordClass<classAlpha>);
-  set("isblank", wordClass<classBlank>);
-  set("isdigit", wordClass<classDigit>);
-  set("isgraph", wordClass<classGraph>);
-  set("islower", wordClass<classLower>);
-  set("isprint", wordClass<classPrint>);
-  set("ispunct", wordClass<classPunct>);
-  set("isspace", wordClass<classSpace>);
-  set("isupper", wordClass<classUpper>);
-  set("tolower", wordMap<mapLower>);
-  set("toupper", wordMap<mapUpper>);
-}
+// The word shortcuts of the character classes and case maps, named in the builtin list.
+extern const program::Shortcuts isalnumShortcuts{nullptr, nullptr, wordClass<classAlnum>};
+extern const program::Shortcuts isalphaShortcuts{nullptr, nullptr, wordClass<classAlpha>};
+extern const program::Shortcuts isblankShortcuts{nullptr, nullptr, wordClass<classBlank>};
+extern const program::Shortcuts isdigitShortcuts{nullptr, nullptr, wordClass<classDigit>};
+extern const program::Shortcuts isgraphShortcuts{nullptr, nullptr, wordClass<classGraph>};
+extern const program::Shortcuts islowerShortcuts{nullptr, nullptr, wordClass<classLower>};
+extern const program::Shortcuts isprintShortcuts{nullptr, nullptr, wordClass<classPrint>};
+extern const program::Shortcuts ispunctShortcuts{nullptr, nullptr, wordClass<classPunct>};
+extern const program::Shortcuts isspaceShortcuts{nullptr, nullptr, wordClass<classSpace>};
+extern const program::Shortcuts isupperShortcuts{nullptr, nullptr, wordClass<classUpper>};
+extern const program::Shortcuts tolowerShortcuts{nullptr, nullptr, wordMap<mapLower>};
+extern const program::Shortcuts toupperShortcuts{nullptr, nullptr, wordMap<mapUpper>};
 
 CellRef mathTolower(CellRef node) {
   return characterMap(node, [](int c) { return std::tolower(c); });

@@ -73,23 +73,27 @@ int wordStore(const char* name, std::int64_t address, std::int64_t value) {
 
 }  // namespace
 
-void addMemoryWordEntries(program::BuiltinTable& table) {
-  auto set = [&](const char* name, program::QuickWord word) {
-    auto found = table.find(std::string_view(name));
-    CORE_ASSERT(found != table.end());
-    found->second.word = word;
-  };
-  set("getu", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint32_t>("getu", a, out); });
-  set("gets", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int32_t>("gets", a, out); });
-  set("gett", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint16_t>("gett", a, out); });
-  set("getv", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int16_t>("getv", a, out); });
-  set("getx", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint8_t>("getx", a, out); });
-  set("gety", [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int8_t>("gety", a, out); });
-  set("setu", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint32_t>("setu", a, v); });
-  set("sett", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint16_t>("sett", a, v); });
-  set("setw", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint64_t>("setw", a, v); });
-  set("setx", [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint8_t>("setx", a, v); });
-}
+// The word shortcuts of the memory loads and stores, named in the builtin list.
+extern const program::Shortcuts getuShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint32_t>("getu", a, out); }};
+extern const program::Shortcuts getsShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int32_t>("gets", a, out); }};
+extern const program::Shortcuts gettShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint16_t>("gett", a, out); }};
+extern const program::Shortcuts getvShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int16_t>("getv", a, out); }};
+extern const program::Shortcuts getxShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::uint8_t>("getx", a, out); }};
+extern const program::Shortcuts getyShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t, std::int64_t& out) { return wordLoad<std::int8_t>("gety", a, out); }};
+extern const program::Shortcuts setuShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint32_t>("setu", a, v); }};
+extern const program::Shortcuts settShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint16_t>("sett", a, v); }};
+extern const program::Shortcuts setwShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint64_t>("setw", a, v); }};
+extern const program::Shortcuts setxShortcuts{nullptr, nullptr,
+    [](std::int64_t a, std::int64_t v, std::int64_t&) { return wordStore<std::uint8_t>("setx", a, v); }};
 
 CellRef memGetu(CellRef node) { return loadSigned<std::uint32_t>(node, "getu"); }
 CellRef memGets(CellRef node) { return loadSigned<std::int32_t>(node, "gets"); }

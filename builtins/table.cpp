@@ -3,25 +3,21 @@
 
 namespace vorn::builtins {
 
-// Every entry named in the list, declared once here; each family file defines its own.
-#define VORN_BUILTIN(name, arity, entry, family) CellRef entry(CellRef node);
+// Every entry and every set of shortcuts named in the list, declared once here; each family file
+// defines its own (a name misspelt in the list is then an error of the build).
+#define VORN_BUILTIN(name, arity, entry, family, shortcuts) \
+  CellRef entry(CellRef node);                             \
+  extern const program::Shortcuts shortcuts;
 #include "builtins/builtin_list.h"
 #undef VORN_BUILTIN
 
-// The shortcuts of the arithmetic family (arithmetic.cpp), the memory loads and stores
-// (memory.cpp) and the character classes (math.cpp).
-void addQuickEntries(BuiltinTable& table);
-void addMemoryWordEntries(BuiltinTable& table);
-void addCharacterWordEntries(BuiltinTable& table);
+extern const program::Shortcuts noShortcuts{};
 
 void fillBuiltinTable(BuiltinTable& table) {
-#define VORN_BUILTIN(name, arity, entry, family) \
-  table.emplace(#name, Builtin{arity, &entry, program::Family::family});
+#define VORN_BUILTIN(name, arity, entry, family, shortcuts) \
+  table.emplace(#name, Builtin{arity, &entry, program::Family::family, shortcuts.quick, shortcuts.truth, shortcuts.word});
 #include "builtins/builtin_list.h"
 #undef VORN_BUILTIN
-  addQuickEntries(table);
-  addMemoryWordEntries(table);
-  addCharacterWordEntries(table);
 }
 
 BuiltinTable& builtinTable() {

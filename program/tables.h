@@ -56,6 +56,12 @@ using QuickTruth = int (*)(cells::Cell* a, cells::Cell* b);
 // It may fault as the entry would (a wild address), before anything else happens.
 using QuickWord = int (*)(std::int64_t a, std::int64_t b, std::int64_t& out);
 inline constexpr int kWordNone = -1, kWordFalse = 0, kWordTrue = 1, kWordInteger = 2, kWordDone = 3;
+// The shortcuts one builtin offers (any of them may be absent): a column of the builtin list.
+struct Shortcuts {
+  QuickEntry quick = nullptr;
+  QuickTruth truth = nullptr;
+  QuickWord word = nullptr;
+};
 
 struct Builtin {
   std::uint8_t arity = 0;
