@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +17,14 @@
 #include "driver/console.h"
 #include "driver/program_source.h"
 #include "driver/report_output.h"
+#include "driver/terminal.h"
 #include "driver/version.h"
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_listing.h"
 #include "eval/profile.h"
 #include "eval/resolution.h"
 #include "lsp/server.h"
+#include "session/report_hints.h"
 #include "session/session.h"
 #include "support/assert.h"
 #include "support/report.h"
@@ -83,9 +86,17 @@ int printUsage(const CommandLine& line) {
   return kUsageStatus;
 }
 
-int printStartReport(std::string_view path) {
+// The report, then (when explaining) what it means and the system's reason, `error`.
+int printStartReport(std::string_view path, bool explain, int error) {
   writeText(stderr, "Error.\n Type: Start\n Name: \"" + cells::hexEscapes(path) +
                         "\"\nCould not read program file.\n\\/\n");
+  if (explain) {
+    std::string block;
+    for (const std::string& line : session::reportHints(support::makeReport(support::ReportType::Start, {}), {})) {
+      block += line + "\n";
+    }
+    writeText(stderr, displayForm(block + "hint: " + session::startReason(error) + "\n"));
+  }
   return kFailureStatus;
 }
 
@@ -144,8 +155,12 @@ int vornMain(int argc, char** argv) {
   }
   std::optional<ProgramSource> source;
   if (line.from != ProgramFrom::kNothing) {
+    errno = 0;
     source = readProgram(line);
-    if (!source) return printStartReport(line.from == ProgramFrom::kStandardInput ? "-" : line.program);
+    if (!source) {
+      int error = errno;
+      return printStartReport(line.from == ProgramFrom::kStandardInput ? "-" : line.program, explain, error);
+    }
   }
   if (line.action == Action::kInteractive) return runConsole(source, explain);
   if (line.action == Action::kCheck) {

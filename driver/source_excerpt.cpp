@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "session/report_hints.h"
 #include "session/report_source.h"
 
 namespace vorn::driver {
@@ -77,18 +78,26 @@ std::string excerptAt(const ExcerptSource& source, const session::SourcePoint& p
 
 }  // namespace
 
-std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources) {
+std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
+                          const std::vector<std::string>& more) {
   std::string block;
+  // The hints read the text the report points into; one that points nowhere, the first text.
+  const ExcerptSource* pointed = sources.empty() ? nullptr : &sources.front();
   for (const ExcerptSource& source : sources) {
     std::vector<session::SourcePoint> points = session::reportPoints(report, source.program);
     if (points.empty()) continue;
     for (const session::SourcePoint& point : points) block += excerptAt(source, point);
+    pointed = &source;
     break;
   }
   std::string missing = session::missingName(report);
   if (!missing.empty()) {
     std::vector<std::string> names = session::namesLike(missing);
     if (!names.empty()) block += session::didYouMean(names) + "\n";
+  }
+  for (const std::string& line : more) block += line + "\n";
+  for (const std::string& line : session::reportHints(report, pointed ? pointed->program : std::string_view())) {
+    block += line + "\n";
   }
   return block;
 }

@@ -1,8 +1,9 @@
 // The block that follows a report when stderr is a terminal or --explain is given: for each place
 // the report points at, "FILE:LINE:COLUMN: what is there", that source line and a caret under the
-// column; after an "Alive" report, the defined names closest in spelling. Lines and columns count
-// from 1, columns in bytes; the block is plain bytes, shown through the display form like the
-// report itself.
+// column; after an "Alive" report, the defined names closest in spelling; then what the run knows
+// about the report, the report type's plain words and the hints of the rules that apply. Lines
+// and columns count from 1, columns in bytes; the block is plain bytes, shown through the display
+// form like the report itself.
 #pragma once
 
 #include <string>
@@ -21,8 +22,10 @@ struct ExcerptSource {
   int firstLine = 1;         // the number of its first line
 };
 
-// The block for `report`, from the first of `sources` that it points into; empty when it points
-// into none and has no names to suggest.
-std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources);
+// The block for `report`, from the first of `sources` that it points into, then the lines of
+// `more` (what the run knows about the report: what a value is, where a Z came from), then the
+// plain words about the report and the hints; empty when there is nothing to show.
+std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
+                          const std::vector<std::string>& more = {});
 
 }  // namespace vorn::driver

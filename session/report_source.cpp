@@ -134,11 +134,12 @@ std::optional<std::int64_t> findUse(std::string_view raw, std::int64_t begin, st
 
 // The definition a checker report is about: its name, or "" for the entry.
 std::optional<std::string> namedDefinition(const ErrorReport& report) {
-  const std::string& type = report.type;
-  if (type == "Place" || type == "Arity" || type == "Local" || type == "Cycle" || type == "Twice") {
+  using support::ReportType;
+  if (report.is(ReportType::Place) || report.is(ReportType::Arity) || report.is(ReportType::Local) ||
+      report.is(ReportType::Cycle) || report.is(ReportType::Twice)) {
     return report.name;
   }
-  if (type == "Funky") {
+  if (report.is(ReportType::Funky)) {
     // "... in function NAME." names a definition; a name holds no space.
     std::string_view message = report.message;
     std::size_t at = message.rfind(" in function ");
@@ -194,7 +195,7 @@ std::vector<SourcePoint> bracketPoints(const ErrorReport& report, std::string_vi
   auto size = static_cast<std::int64_t>(raw.size());
   if (report.position < 0 || report.position >= size) return {};
   std::string_view message = report.message;
-  if (report.type == "Comma") return {{report.position, "the comma"}};
+  if (report.is(support::ReportType::Comma)) return {{report.position, "the comma"}};
   if (message.find("Left dangling") != std::string_view::npos) {
     return {{report.position, "the closing bracket"}};
   }
@@ -230,15 +231,15 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string missingName(const ErrorReport& report) {
-  if (report.type != "Alive") return {};
+  if (!report.is(support::ReportType::Alive)) return {};
   return support::exchangeNulNewline(report.name);
 }
 
 std::vector<SourcePoint> reportPoints(const ErrorReport& report, std::string_view text) {
-  if (report.type == "Match" || report.type == "Comma") return bracketPoints(report, text);
-  bool lowerOrBuilt = report.type == "Lower" || report.type == "Built";
+  if (report.is(support::ReportType::Match) || report.is(support::ReportType::Comma)) return bracketPoints(report, text);
+  bool lowerOrBuilt = report.is(support::ReportType::Lower) || report.is(support::ReportType::Built);
   std::optional<std::string> named = namedDefinition(report);
-  if (!lowerOrBuilt && !named && report.type != "Alive") return {};
+  if (!lowerOrBuilt && !named && !report.is(support::ReportType::Alive)) return {};
   if (front::validateBrackets(text)) return {};
   DefinitionLayout layout(text);
   if (!layout.consistent()) return {};
@@ -250,7 +251,7 @@ std::vector<SourcePoint> reportPoints(const ErrorReport& report, std::string_vie
     }
     return {};
   }
-  if (report.type == "Twice") return definitionPoint(layout, *named, " is defined again here");
+  if (report.is(support::ReportType::Twice)) return definitionPoint(layout, *named, " is defined again here");
   if (named) return definitionPoint(layout, *named);
   return alivePoints(layout, text, report);
 }
