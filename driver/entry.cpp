@@ -23,6 +23,8 @@
 #include "eval/compiled_listing.h"
 #include "eval/profile.h"
 #include "eval/resolution.h"
+#include "eval/value_words.h"
+#include "eval/where_z.h"
 #include "lsp/server.h"
 #include "session/report_hints.h"
 #include "session/session.h"
@@ -125,9 +127,19 @@ void printProfile() {
   writeText(stderr, eval::profile::report());
 }
 
-int reportFailure(const support::ErrorReport& report, const ProgramSource& source, bool explain) {
-  writeReport(report, {{source.name, source.program, 1}}, explain);
+int reportFailure(const support::ErrorReport& report, const ProgramSource& source, bool explain,
+                  const std::string& more = {}) {
+  writeReport(report, {{source.name, source.program, 1}}, explain, more);
   return kFailureStatus;
+}
+
+// What the run knows about a "Range" report: what the value is and, when it is or holds a Z,
+// where that came from.
+std::string rangeNotes(const session::RunOutcome& outcome, const ProgramSource& source) {
+  if (!outcome.report.is(support::ReportType::Range) || outcome.result.get() == nullptr) return {};
+  std::string notes = "note: " + eval::valueWords(outcome.result.get()) + "\n";
+  if (eval::holdsZ(outcome.result.get())) notes += zOriginBlock({source.name, source.program, 1});
+  return notes;
 }
 
 }  // namespace
@@ -172,8 +184,14 @@ int vornMain(int argc, char** argv) {
     std::atexit(printProfile);
     eval::profile::start();
   }
+  // Only when the block can be shown is it worth recording where a Z came from.
+  if (explain) eval::where_z::start();
   session::RunOutcome outcome = session::runText(source->program, line.arguments);
-  if (!outcome.report.ok()) return reportFailure(outcome.report, *source, explain);
+  if (!outcome.report.ok()) {
+    std::string notes = explain ? rangeNotes(outcome, *source) : std::string();
+    return reportFailure(outcome.report, *source, explain, notes);
+  }
+  if (explain) writeExplanation(silentZWarning({source->name, source->program, 1}));
   auto value = static_cast<std::uint64_t>(cells::integerToInt64(outcome.result));
   return static_cast<int>(static_cast<std::uint32_t>(value));
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "eval/where_z.h"
 #include "session/report_hints.h"
 #include "session/report_source.h"
 
@@ -79,7 +80,7 @@ std::string excerptAt(const ExcerptSource& source, const session::SourcePoint& p
 }  // namespace
 
 std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
-                          const std::vector<std::string>& more) {
+                          const std::string& more) {
   std::string block;
   // The hints read the text the report points into; one that points nowhere, the first text.
   const ExcerptSource* pointed = sources.empty() ? nullptr : &sources.front();
@@ -95,11 +96,42 @@ std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<
     std::vector<std::string> names = session::namesLike(missing);
     if (!names.empty()) block += session::didYouMean(names) + "\n";
   }
-  for (const std::string& line : more) block += line + "\n";
-  for (const std::string& line : session::reportHints(report, pointed ? pointed->program : std::string_view())) {
-    block += line + "\n";
+  std::vector<std::string> hints = session::reportHints(report, pointed ? pointed->program : std::string_view());
+  // The type's note first, then what the run knows of this report, then the hints.
+  std::size_t i = 0;
+  if (!hints.empty() && hints.front().rfind("note: ", 0) == 0) block += hints[i++] + "\n";
+  block += more;
+  for (; i < hints.size(); ++i) block += hints[i] + "\n";
+  return block;
+}
+
+std::string zOriginBlock(const ExcerptSource& source) {
+  const eval::where_z::Record& record = eval::where_z::record();
+  if (!record.first) {
+    return "note: No builtin made this Z from its arguments: it is written in the program, or comes "
+           "from a combinator.\n";
+  }
+  const eval::where_z::Origin& origin = *record.first;
+  std::string given;
+  for (std::size_t i = 0; i < origin.kinds.size(); ++i) {
+    if (i > 0) given += i + 1 == origin.kinds.size() ? " and " : ", ";
+    given += origin.kinds[i];
+  }
+  std::string block = "note: The Z came first from [" + origin.builtin + "]";
+  if (!given.empty()) block += ", given " + given;
+  if (!origin.definition.empty()) block += ", in [" + origin.definition + "]";
+  block += ": it gives Z for arguments of a kind it does not take.\n";
+  if (std::optional<session::SourcePoint> point =
+          session::builtinUse(source.program, origin.definition, origin.builtin)) {
+    block += excerptAt(source, *point);
   }
   return block;
+}
+
+std::string silentZWarning(const ExcerptSource& source) {
+  const eval::where_z::Record& record = eval::where_z::record();
+  if (record.output.empty()) return {};
+  return "warning: [" + record.output + "] was given Z, so it wrote nothing.\n" + zOriginBlock(source);
 }
 
 }  // namespace vorn::driver

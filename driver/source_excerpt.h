@@ -23,9 +23,17 @@ struct ExcerptSource {
 };
 
 // The block for `report`, from the first of `sources` that it points into, then the lines of
-// `more` (what the run knows about the report: what a value is, where a Z came from), then the
-// plain words about the report and the hints; empty when there is nothing to show.
+// `more` (what the run knows about the report: what a value is, where a Z came from) after the
+// type's plain words, then the hints; empty when there is nothing to show.
 std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
-                          const std::vector<std::string>& more = {});
+                          const std::string& more = {});
+
+// Where the Z of the run came from, as the recording left it: the builtin, the kinds it was given
+// and the definition, then its place in `source` when it is written there.
+std::string zOriginBlock(const ExcerptSource& source);
+
+// After a run that ended without a report: a warning that an output builtin was given Z and wrote
+// nothing, with where the Z came from; empty when no output builtin was.
+std::string silentZWarning(const ExcerptSource& source);
 
 }  // namespace vorn::driver

@@ -57,6 +57,9 @@ class DefinitionLayout {
     for (std::size_t k = 0; k < pieces_.count(); ++k) names_.push_back(nameDefinedBy(pieces_.parse(k)));
   }
 
+  // The number of pieces after the first (the definitions after the entry).
+  std::size_t pieceCount() const { return commas_.size(); }
+
   // False when the two texts do not cut alike, which would mean the layout cannot be trusted.
   bool consistent() const { return commas_.size() == pieces_.count(); }
 
@@ -228,7 +231,54 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
   return d[n][m];
 }
 
+// How a builtin can be written in a program: its name, and the operator that stands for it.
+std::vector<std::string> spellingsOf(const std::string& builtin) {
+  static constexpr std::pair<std::string_view, char> kOperators[] = {
+      {"plus", '+'}, {"dash", '-'}, {"mult", '*'}, {"over", '/'}, {"cent", '%'}, {"powa", '^'},
+      {"less", '<'}, {"gteq", '>'}, {"same", '='}, {"diff", '#'}, {"buck", '$'}, {"wave", '~'}};
+  std::vector<std::string> spellings{builtin};
+  for (const auto& [name, op] : kOperators) {
+    if (name == builtin) spellings.emplace_back(1, op);
+  }
+  return spellings;
+}
+
+// The first use of any of `spellings` in the piece k.
+std::optional<std::int64_t> useInPiece(const DefinitionLayout& layout, std::string_view raw, std::int64_t k,
+                                       const std::vector<std::string>& spellings) {
+  std::optional<std::int64_t> begin = layout.pieceStart(k);
+  if (!begin) return std::nullopt;
+  std::optional<std::int64_t> first;
+  for (const std::string& spelling : spellings) {
+    std::optional<std::int64_t> use = findUse(raw, *begin, layout.pieceEnd(k), spelling);
+    if (use && (!first || *use < *first)) first = use;
+  }
+  return first;
+}
+
 }  // namespace
+
+std::optional<SourcePoint> builtinUse(std::string_view text, const std::string& definition,
+                                      const std::string& builtin) {
+  if (builtin.empty() || front::validateBrackets(text)) return std::nullopt;
+  DefinitionLayout layout(text);
+  if (!layout.consistent()) return std::nullopt;
+  std::vector<std::string> spellings = spellingsOf(builtin);
+  std::string note = "[" + builtin + "] gave Z here";
+  if (!definition.empty()) {
+    if (std::optional<std::int64_t> piece = layout.pieceDefining(definition)) {
+      if (std::optional<std::int64_t> use = useInPiece(layout, text, *piece, spellings)) {
+        return SourcePoint{*use, note + ", in [" + definition + "]"};
+      }
+    }
+  }
+  // The definition is not known, or is not where the call is written (the machine does not
+  // follow returns): the first use in the program is the likeliest place.
+  for (std::int64_t k = -1; k < static_cast<std::int64_t>(layout.pieceCount()); ++k) {
+    if (std::optional<std::int64_t> use = useInPiece(layout, text, k, spellings)) return SourcePoint{*use, note};
+  }
+  return std::nullopt;
+}
 
 std::string missingName(const ErrorReport& report) {
   if (!report.is(support::ReportType::Alive)) return {};

@@ -58,8 +58,10 @@ RunOutcome runProgram(char** argv) {
   }
   if (cells::isInteger(result)) return RunOutcome{ErrorReport(), std::move(result)};
   std::string shown = front::showValue(result);
-  return failed(support::makeReport(
-      "Range", "The program must return an integer. Instead we encountered:\n" + shown, clipText(shown)));
+  return RunOutcome{support::makeReport(support::ReportType::Range,
+                                        "The program must return an integer. Instead we encountered:\n" + shown,
+                                        clipText(shown)),
+                    std::move(result)};
 }
 
 RunOutcome runText(std::string_view text, char** argv) {
