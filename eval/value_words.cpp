@@ -1,5 +1,5 @@
-// Describing values in words. Lists and pairs are the Prelude's: a pair is V applied to two values,
-// a list is K (empty) or a pair whose second part is a list.
+// Describing values in words. Lists and pairs are the Prelude's: a pair is V applied to two values
+// (or J, a list cell not yet taken apart), a list is K (empty) or a pair whose second part is a list.
 #include "eval/value_words.h"
 
 #include <cstdio>
@@ -39,7 +39,7 @@ std::pair<Cell*, int> spineOf(Cell* value) {
 
 bool isPairValue(Cell* value) {
   auto [head, count] = spineOf(value);
-  return count == 2 && cells::isOneByteAtom(head, 'V');
+  return count == 2 && (cells::isOneByteAtom(head, 'V') || cells::isOneByteAtom(head, 'J'));
 }
 
 // The number of elements when the value is a list (K, or pairs whose second parts end in K).
@@ -57,6 +57,7 @@ std::string functionWords(Cell* value) {
   auto [head, count] = spineOf(value);
   int waiting = arity(value);
   std::string words = "a function waiting for " + plural(static_cast<std::size_t>(waiting), "argument");
+  if (cells::isOneByteAtom(head, '\\')) return words + " (a lambda)";
   if (cells::isAtomCell(head)) {
     std::string name = definitionName(head);
     if (name.empty() && cells::firstByteOf(head) != '[' && cells::firstByteOf(head) != '(') {
