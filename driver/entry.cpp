@@ -78,13 +78,23 @@ constexpr std::string_view kHelp =
 
 void writeText(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
-int printUsage(const CommandLine& line) {
+// The explain block of a report that no program text goes with: the type's plain words and
+// `hint` when there is one.
+void writeNoteOf(support::ReportType type, const std::string& hint = {}) {
+  std::string block;
+  for (const std::string& line : session::reportHints(support::makeReport(type, {}), {})) block += line + "\n";
+  if (!hint.empty()) block += "hint: " + hint + "\n";
+  writeText(stderr, displayForm(block));
+}
+
+int printUsage(const CommandLine& line, bool explain) {
   if (line.problem.empty()) {
     writeText(stderr, "Error.\n Type: Usage\nUsage: vorn file arg0 arg1 arg2 ...\n\\/\n");
   } else {
     writeText(stderr, "Error.\n Type: Usage\n Name: \"" + cells::hexEscapes(line.problemWord) + "\"\n" +
                           line.problem + "\n\\/\n");
   }
+  if (explain) writeNoteOf(support::ReportType::Usage);
   return kUsageStatus;
 }
 
@@ -92,13 +102,7 @@ int printUsage(const CommandLine& line) {
 int printStartReport(std::string_view path, bool explain, int error) {
   writeText(stderr, "Error.\n Type: Start\n Name: \"" + cells::hexEscapes(path) +
                         "\"\nCould not read program file.\n\\/\n");
-  if (explain) {
-    std::string block;
-    for (const std::string& line : session::reportHints(support::makeReport(support::ReportType::Start, {}), {})) {
-      block += line + "\n";
-    }
-    writeText(stderr, displayForm(block + "hint: " + session::startReason(error) + "\n"));
-  }
+  if (explain) writeNoteOf(support::ReportType::Start, session::startReason(error));
   return kFailureStatus;
 }
 
@@ -133,6 +137,18 @@ int reportFailure(const support::ErrorReport& report, const ProgramSource& sourc
   return kFailureStatus;
 }
 
+// The program being run while the Z warning may still be due: a run that ends through the exit
+// builtin never returns here, so the warning is given when the process exits. Set only for the
+// run itself, while its source is alive on vornMain's stack (exit does not unwind it).
+const ProgramSource* runningSource = nullptr;
+
+void warnOfSilentZ() {
+  if (runningSource == nullptr) return;
+  const ProgramSource& source = *runningSource;
+  runningSource = nullptr;
+  writeExplanation(silentZWarning({source.name, source.program, 1}));
+}
+
 // What the run knows about a "Range" report: what the value is and, when it is or holds a Z,
 // where that came from.
 std::string rangeNotes(const session::RunOutcome& outcome, const ProgramSource& source) {
@@ -159,7 +175,7 @@ int vornMain(int argc, char** argv) {
       // `vorn` alone, typed at a terminal, opens a session as python3 and lua do; from a script
       // it is the usage report it always was.
       if (argc == 1 && isatty(STDIN_FILENO) == 1) return runConsole(std::nullopt, explain);
-      return printUsage(line);
+      return printUsage(line, explain);
     case Action::kLanguageServer:
       return lsp::runLanguageServer();
     default:
@@ -185,13 +201,18 @@ int vornMain(int argc, char** argv) {
     eval::profile::start();
   }
   // Only when the block can be shown is it worth recording where a Z came from.
-  if (explain) eval::where_z::start();
+  if (explain) {
+    eval::where_z::start();
+    runningSource = &*source;
+    std::atexit(warnOfSilentZ);
+  }
   session::RunOutcome outcome = session::runText(source->program, line.arguments);
   if (!outcome.report.ok()) {
+    runningSource = nullptr;  // the report's block says what there is to say
     std::string notes = explain ? rangeNotes(outcome, *source) : std::string();
     return reportFailure(outcome.report, *source, explain, notes);
   }
-  if (explain) writeExplanation(silentZWarning({source->name, source->program, 1}));
+  warnOfSilentZ();
   auto value = static_cast<std::uint64_t>(cells::integerToInt64(outcome.result));
   return static_cast<int>(static_cast<std::uint32_t>(value));
 }

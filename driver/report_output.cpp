@@ -20,7 +20,7 @@ void writeReport(const support::ErrorReport& report, const std::vector<ExcerptSo
   // that fails is named when the process ends.
   support::flushOutput(stdout);
   std::string text = "\033[m" + displayForm(support::formatReport(report));
-  if (explain) text += displayForm(sourceExcerpt(report, sources, more));
+  if (explain) text += displayForm(explainBlock(report, sources, more));
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

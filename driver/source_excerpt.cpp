@@ -77,13 +77,11 @@ std::string excerptAt(const ExcerptSource& source, const session::SourcePoint& p
   return block;
 }
 
-}  // namespace
-
-std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
-                          const std::string& more) {
+// The excerpt, and the source it points into (null when it points into none).
+std::pair<std::string, const ExcerptSource*> sourceExcerptFrom(const support::ErrorReport& report,
+                                                               const std::vector<ExcerptSource>& sources) {
   std::string block;
-  // The hints read the text the report points into; one that points nowhere, the first text.
-  const ExcerptSource* pointed = sources.empty() ? nullptr : &sources.front();
+  const ExcerptSource* pointed = nullptr;
   for (const ExcerptSource& source : sources) {
     std::vector<session::SourcePoint> points = session::reportPoints(report, source.program);
     if (points.empty()) continue;
@@ -96,7 +94,23 @@ std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<
     std::vector<std::string> names = session::namesLike(missing);
     if (!names.empty()) block += session::didYouMean(names) + "\n";
   }
-  std::vector<std::string> hints = session::reportHints(report, pointed ? pointed->program : std::string_view());
+  return {block, pointed};
+}
+
+}  // namespace
+
+std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources) {
+  return sourceExcerptFrom(report, sources).first;
+}
+
+std::string explainBlock(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
+                         const std::string& more) {
+  auto [block, pointed] = sourceExcerptFrom(report, sources);
+  // The hints read the text the report points into; one that points nowhere, the first text.
+  if (pointed == nullptr && !sources.empty()) pointed = &sources.front();
+  std::vector<std::string> hints = pointed == nullptr
+                                       ? session::reportHints(report, {})
+                                       : session::reportHints(report, pointed->program, pointed->firstLine);
   // The type's note first, then what the run knows of this report, then the hints.
   std::size_t i = 0;
   if (!hints.empty() && hints.front().rfind("note: ", 0) == 0) block += hints[i++] + "\n";

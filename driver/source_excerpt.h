@@ -22,11 +22,14 @@ struct ExcerptSource {
   int firstLine = 1;         // the number of its first line
 };
 
-// The block for `report`, from the first of `sources` that it points into, then the lines of
-// `more` (what the run knows about the report: what a value is, where a Z came from) after the
-// type's plain words, then the hints; empty when there is nothing to show.
-std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
-                          const std::string& more = {});
+// The excerpt for `report`, from the first of `sources` that it points into, and the names spelt
+// like a missing one; empty when it points into none and has no names to suggest.
+std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources);
+
+// The whole explain block: the excerpt, the report type's plain words, `more` (what the run knows
+// about the report: what a value is, where a Z came from), then the hints of the rules that apply.
+std::string explainBlock(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
+                         const std::string& more = {});
 
 // Where the Z of the run came from, as the recording left it: the builtin, the kinds it was given
 // and the definition, then its place in `source` when it is written there.

@@ -121,7 +121,7 @@ Range Document::rangeOf(int token) const {
 
 void Document::analyse() {
   if (program_.size() > kMostAnalysedBytes) {
-    diagnostics_.push_back(Diagnostic{{0, 0}, "Size",
+    diagnostics_.push_back(Diagnostic{{0, 0}, std::string(support::reportTypeWord(support::ReportType::Size)),
                                       "The document is too large to check as it is edited (" +
                                           std::to_string(program_.size()) + " bytes, at most " +
                                           std::to_string(kMostAnalysedBytes) + "): run vorn --check on it.",

@@ -17,9 +17,9 @@ namespace {
 using support::ErrorReport;
 using support::ReportType;
 
-// "LINE:COLUMN" of a byte offset, both counted from 1, columns in bytes.
-std::string lineColumn(std::string_view text, std::size_t offset) {
-  std::size_t line = 1;
+// "LINE:COLUMN" of a byte offset, columns counted from 1 in bytes, lines from `firstLine`.
+std::string lineColumn(std::string_view text, std::size_t offset, int firstLine) {
+  auto line = static_cast<std::size_t>(firstLine);
   std::size_t start = 0;
   for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
     if (text[i] == '\n') {
@@ -60,11 +60,11 @@ std::string openerOf(char c) { return c == ')' ? "(" : c == ']' ? "[" : "{"; }
 
 // ---- Match and Comma: which bracket ------------------------------------------------------------
 
-std::optional<std::string> bracketHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> bracketHint(const ErrorReport& report, std::string_view text, int firstLine) {
   auto at = static_cast<std::size_t>(report.position);
   if (report.position < 0 || at >= text.size()) return std::nullopt;
   char c = text[at];
-  std::string here = lineColumn(text, at);
+  std::string here = lineColumn(text, at, firstLine);
   if (report.message.find("Left dangling") != std::string::npos) {
     return "The '" + std::string(1, c) + "' at " + here + " closes nothing: no '" + openerOf(c) +
            "' is open before it. Remove it, or add the '" + openerOf(c) + "' where its group starts.";
@@ -81,10 +81,10 @@ std::optional<std::string> bracketHint(const ErrorReport& report, std::string_vi
          std::string(1, closing) + "' has no '" + openerOf(closing) + "' of its own.";
 }
 
-std::optional<std::string> commaHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> commaHint(const ErrorReport& report, std::string_view text, int firstLine) {
   auto at = static_cast<std::size_t>(report.position);
   if (report.position < 0 || at >= text.size()) return std::nullopt;
-  return "The parentheses around the comma at " + lineColumn(text, at) +
+  return "The parentheses around the comma at " + lineColumn(text, at, firstLine) +
          " are no call list, which follows a name or a closing bracket with no blank between. If "
          "the comma was meant to end a definition, a '(' before it is never closed.";
 }
@@ -102,7 +102,7 @@ std::optional<std::string> definitionStart(std::string_view text, std::size_t at
 
 // A report about a definition whose text runs on into a line that starts like a definition of
 // its own: the comma that would end the first one is missing.
-std::optional<std::string> missingCommaHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> missingCommaHint(const ErrorReport& report, std::string_view text, int firstLine) {
   std::vector<SourcePoint> points = reportPoints(report, text);
   if (points.empty()) return std::nullopt;
   std::string code = codeOnly(text);
@@ -116,7 +116,7 @@ std::optional<std::string> missingCommaHint(const ErrorReport& report, std::stri
     if (c != '\n') continue;
     std::optional<std::string> name = definitionStart(code, i + 1);
     if (!name) continue;
-    std::string line = lineColumn(text, i + 1);
+    std::string line = lineColumn(text, i + 1, firstLine);
     line = line.substr(0, line.find(':'));
     return "Line " + line + " starts the definition [" + *name +
            "], but no comma ends the definition before it, so both read as one: put a comma at "
@@ -129,7 +129,7 @@ std::optional<std::string> missingCommaHint(const ErrorReport& report, std::stri
 
 // The text before the first comma is the entry; one that starts "name\param\" is a definition
 // with parameters, which as the entry would take the argument vector's address as its first one.
-std::optional<std::string> noEntryHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> noEntryHint(const ErrorReport& report, std::string_view text, int /*firstLine*/) {
   (void)report;
   std::size_t at = 0;
   while (at < text.size() && isBlankByte(text[at])) ++at;
@@ -146,7 +146,7 @@ std::optional<std::string> noEntryHint(const ErrorReport& report, std::string_vi
 
 // ---- A name with digits in it ------------------------------------------------------------------
 
-std::optional<std::string> digitsInNameHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> digitsInNameHint(const ErrorReport& report, std::string_view text, int firstLine) {
   std::string missing = missingName(report);
   if (missing.empty() || !front::isLowerOrUnderscore(missing[0])) return std::nullopt;
   std::string code = codeOnly(text);
@@ -159,7 +159,7 @@ std::optional<std::string> digitsInNameHint(const ErrorReport& report, std::stri
       ++digits;
     }
     std::string written(text.substr(at, digits - at));
-    return "[" + written + "] at " + lineColumn(text, at) + " reads as [" + missing +
+    return "[" + written + "] at " + lineColumn(text, at, firstLine) + " reads as [" + missing +
            "] followed by a number: a name holds only lowercase letters and underscores, so "
            "spell the digits out or drop them.";
   }
@@ -168,18 +168,18 @@ std::optional<std::string> digitsInNameHint(const ErrorReport& report, std::stri
 
 // ---- Carriage returns --------------------------------------------------------------------------
 
-std::optional<std::string> carriageReturnHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> carriageReturnHint(const ErrorReport& report, std::string_view text, int firstLine) {
   (void)report;
   std::size_t at = text.find('\r');
   if (at == std::string_view::npos) return std::nullopt;
-  return "The file has carriage returns (CR LF line ends, the first at " + lineColumn(text, at) +
+  return "The file has carriage returns (CR LF line ends, the first at " + lineColumn(text, at, firstLine) +
          "): a carriage return is an ordinary character here, part of the name or number before "
          "it. Save the file with LF line ends (dos2unix does it).";
 }
 
 // ---- Negative and real literals ----------------------------------------------------------------
 
-std::optional<std::string> negativeLiteralHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> negativeLiteralHint(const ErrorReport& report, std::string_view text, int firstLine) {
   if (missingName(report) != "}") return std::nullopt;
   if (text.find_first_not_of(" \n\t\r") == std::string_view::npos) {
     return "The program is empty: write its entry, then its definitions, all separated by commas "
@@ -194,14 +194,14 @@ std::optional<std::string> negativeLiteralHint(const ErrorReport& report, std::s
     std::size_t end = at + 1;
     while (end < code.size() && isDigit(code[end])) ++end;
     std::string number(text.substr(at + 1, end - at - 1));
-    return "There is no negative literal: -" + number + " at " + lineColumn(text, at) +
+    return "There is no negative literal: -" + number + " at " + lineColumn(text, at, firstLine) +
            " is a minus without its left operand. Write ~" + number + " (the negation) or 0-" + number + ".";
   }
   return "[}] is the empty operand: an operator without one of its operands, or a call with "
          "nothing between its parentheses such as h(). Give it a value.";
 }
 
-std::optional<std::string> realLiteralHint(const ErrorReport& report, std::string_view text) {
+std::optional<std::string> realLiteralHint(const ErrorReport& report, std::string_view text, int firstLine) {
   (void)report;
   std::string code = codeOnly(text);
   for (std::size_t at = code.find('.'); at != std::string::npos; at = code.find('.', at + 1)) {
@@ -214,7 +214,7 @@ std::optional<std::string> realLiteralHint(const ErrorReport& report, std::strin
     std::string number(text.substr(start, end - start));
     std::string whole(text.substr(start, at - start));
     std::string fraction(text.substr(at + 1, end - at - 1));
-    return "There is no real literal: " + number + " at " + lineColumn(text, start) + " reads as " +
+    return "There is no real literal: " + number + " at " + lineColumn(text, start, firstLine) + " reads as " +
            whole + " . " + fraction + ", which applies " + fraction + " to " + whole + ". Write real [" +
            number + "].";
   }
@@ -223,7 +223,7 @@ std::optional<std::string> realLiteralHint(const ErrorReport& report, std::strin
 
 // ---- The table ---------------------------------------------------------------------------------
 
-using HintRule = std::optional<std::string> (*)(const ErrorReport&, std::string_view);
+using HintRule = std::optional<std::string> (*)(const ErrorReport&, std::string_view, int);
 
 struct Rule {
   std::optional<ReportType> type;  // the reports it looks at; nothing for every type
@@ -243,24 +243,24 @@ const Rule kRules[] = {
 
 }  // namespace
 
-std::vector<std::string> hintWords(const ErrorReport& report, std::string_view text) {
+std::vector<std::string> hintWords(const ErrorReport& report, std::string_view text, int firstLine) {
   std::vector<std::string> hints;
   // Reports made before the program was read, or of a text the rules cannot see, get no hints.
   if (report.ok() || report.is(ReportType::Usage) || report.is(ReportType::Start)) return hints;
   for (const Rule& rule : kRules) {
     if (rule.type && !report.is(*rule.type)) continue;
-    if (std::optional<std::string> words = rule.hint(report, text)) hints.push_back(std::move(*words));
+    if (std::optional<std::string> words = rule.hint(report, text, firstLine)) hints.push_back(std::move(*words));
   }
   return hints;
 }
 
-std::vector<std::string> reportHints(const ErrorReport& report, std::string_view text) {
+std::vector<std::string> reportHints(const ErrorReport& report, std::string_view text, int firstLine) {
   std::vector<std::string> lines;
   if (std::optional<ReportType> type = support::reportTypeOf(report.type)) {
     std::string_view plain = support::reportTypePlainWords(*type);
     if (!plain.empty()) lines.push_back("note: " + std::string(plain));
   }
-  for (std::string& words : hintWords(report, text)) lines.push_back("hint: " + words);
+  for (std::string& words : hintWords(report, text, firstLine)) lines.push_back("hint: " + words);
   return lines;
 }
 

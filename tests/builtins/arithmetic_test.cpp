@@ -430,7 +430,7 @@ TEST(Arithmetic, BuckAndWave) {
       {"wave", I("[[q]xy]"), I("[xy]")},
       {"wave", I("[[ab][c]]"), I("[[c]]")},
       {"wave", I("[[ab]"), I("[ab]")},
-      {"wave", makePair(I("[[r]]"), I("[x]")), I("[x]")},
+      {"wave", makePair(I("[[r]]"), I("[x]")), I("[[x]]")},  // a Pair appends its right part as a group
       {"wave", I("x"), Z()},
       {"wave", bit(false, I("x")), Z()},
   };

@@ -314,6 +314,7 @@ The program must return an integer. Instead we encountered:
 116101120116
 \/
 note: The program's result is its exit status, so it must be an integer; this value is something else.
+note: This value is a text of 4 elements, [text].
 === a #! line: line numbers count from the top of the file
 --- options
 --explain

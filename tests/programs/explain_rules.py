@@ -154,6 +154,13 @@ ROWS = [
      'note: vorn could not open the program file, so nothing of it was read.\n'
      'hint: That is a directory, not a program file.\n',
      ['.']),
+    ('a run ended by exit warns as well', b'main,\nmain\\a\\x{puts (init ([]+sq 3))}exit 3,\nsq\\n\\n*n\n', 3, b'',
+     '',
+     'warning: [puts] was given Z, so it wrote nothing.\n'
+     'note: The Z came first from [plus], given a text and a function waiting for 1 argument ([sq]), in [main]: it gives Z for arguments of a kind it does not take.\n'
+     'program.vn:2:24: [plus] gave Z here, in [main]\n'
+     'main\\a\\x{puts (init ([]+sq 3))}exit 3,\n'
+     '                       ^\n'),
 
 ]
 

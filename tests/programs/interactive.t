@@ -206,7 +206,7 @@ Comma[____b]Comma encountered in parenthesization which is not a call list.
 (1,2)
   ^
 note: Inside parentheses a comma only separates the arguments of a call list such as f(a,b); a comma between definitions stands outside every bracket.
-hint: The parentheses around the comma at 1:3 are no call list, which follows a name or a closing bracket with no blank between. If the comma was meant to end a definition, a '(' before it is never closed.
+hint: The parentheses around the comma at 4:3 are no call list, which follows a name or a closing bracket with no blank between. If the comma was meant to end a definition, a '(' before it is never closed.
 === the session loads a file's definitions and does not run its entry
 --- argv
 -i
