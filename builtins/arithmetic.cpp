@@ -537,6 +537,8 @@ namespace {
 CellRef quickArithmetic(Op op, Cell* a, Cell* b) {
   std::int64_t x, y;
   if (!smallInteger(a, x) || !smallInteger(b, y)) return CellRef();
+  // A division by zero is left to the entry: a Z is made only where its origin can be recorded.
+  if (y == 0 && (op == Op::kOver || op == Op::kCent)) return CellRef();
   std::optional<CellRef> small = smallArithmetic(op, x, y);
   return small ? std::move(*small) : CellRef();
 }

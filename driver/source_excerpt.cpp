@@ -134,7 +134,7 @@ std::string zOriginBlock(const ExcerptSource& source) {
   std::string block = "note: The Z came first from [" + origin.builtin + "]";
   if (!given.empty()) block += ", given " + given;
   if (!origin.definition.empty()) block += ", in [" + origin.definition + "]";
-  block += ": it gives Z for arguments of a kind it does not take.\n";
+  block += ": it gives Z for arguments whose kind or value it does not take.\n";
   if (std::optional<session::SourcePoint> point =
           session::builtinUse(source.program, origin.definition, origin.builtin)) {
     block += excerptAt(source, *point);

@@ -121,7 +121,7 @@ ROWS = [
      ESC + 'Error.\n Type: Range\n Name: (V1 Z)\nThe program must return an integer. Instead we encountered:\n(V1 Z)\n\\/\n',
      "note: The program's result is its exit status, so it must be an integer; this value is something else.\n"
      'note: This value is a pair of an integer and Z.\n'
-     'note: The Z came first from [over], given a text and an integer, in [half]: it gives Z for arguments of a kind it does not take.\n'
+     'note: The Z came first from [over], given a text and an integer, in [half]: it gives Z for arguments whose kind or value it does not take.\n'
      'program.vn:3:9: [over] gave Z here, in [half]\n'
      'half\\n\\n/2\n'
      '        ^\n'),
@@ -133,14 +133,14 @@ ROWS = [
     ('puts given Z: the silent run warns', b'main,main\\a\\x{puts (init ([]+sq 3))}0,sq\\n\\n*n', 0, b'',
      '',
      'warning: [puts] was given Z, so it wrote nothing.\n'
-     'note: The Z came first from [plus], given a text and a function waiting for 1 argument ([sq]), in [main]: it gives Z for arguments of a kind it does not take.\n'
+     'note: The Z came first from [plus], given a text and a function waiting for 1 argument ([sq]), in [main]: it gives Z for arguments whose kind or value it does not take.\n'
      'program.vn:1:29: [plus] gave Z here, in [main]\n'
      'main,main\\a\\x{puts (init ([]+sq 3))}0,sq\\n\\n*n\n'
      '                            ^\n'),
     ('fwrite given Z after output', b'main,\nmain\\args\\ok{puts (init [hello])}gone{fwrite (plus (init [x]) [y]) 1 1 stdout}0\n', 0, b'hello\n',
      '',
      'warning: [fwrite] was given Z, so it wrote nothing.\n'
-     'note: The Z came first from [plus], given a blob and a text, in [main]: it gives Z for arguments of a kind it does not take.\n'
+     'note: The Z came first from [plus], given a blob and a text, in [main]: it gives Z for arguments whose kind or value it does not take.\n'
      'program.vn:2:47: [plus] gave Z here, in [main]\n'
      'main\\args\\ok{puts (init [hello])}gone{fwrite (plus (init [x]) [y]) 1 1 stdout}0\n'
      '                                              ^\n'),
@@ -157,10 +157,18 @@ ROWS = [
     ('a run ended by exit warns as well', b'main,\nmain\\a\\x{puts (init ([]+sq 3))}exit 3,\nsq\\n\\n*n\n', 3, b'',
      '',
      'warning: [puts] was given Z, so it wrote nothing.\n'
-     'note: The Z came first from [plus], given a text and a function waiting for 1 argument ([sq]), in [main]: it gives Z for arguments of a kind it does not take.\n'
+     'note: The Z came first from [plus], given a text and a function waiting for 1 argument ([sq]), in [main]: it gives Z for arguments whose kind or value it does not take.\n'
      'program.vn:2:24: [plus] gave Z here, in [main]\n'
      'main\\a\\x{puts (init ([]+sq 3))}exit 3,\n'
      '                       ^\n'),
+    ('a division by zero in compiled code is recorded too', b'main,\nmain\\a\\V 1 (half 0),\nhalf\\n\\n/0\n', 128, b'',
+     ESC + 'Error.\n Type: Range\n Name: (V1 Z)\nThe program must return an integer. Instead we encountered:\n(V1 Z)\n\\/\n',
+     "note: The program's result is its exit status, so it must be an integer; this value is something else.\n"
+     'note: This value is a pair of an integer and Z.\n'
+     'note: The Z came first from [over], given an integer and an integer, in [half]: it gives Z for arguments whose kind or value it does not take.\n'
+     'program.vn:3:9: [over] gave Z here, in [half]\n'
+     'half\\n\\n/0\n'
+     '        ^\n'),
 
 ]
 
