@@ -122,8 +122,8 @@ std::string explainBlock(const support::ErrorReport& report, const std::vector<E
 std::string zOriginBlock(const ExcerptSource& source) {
   const eval::where_z::Record& record = eval::where_z::record();
   if (!record.first) {
-    return "note: No builtin made this Z from its arguments: it is written in the program, or comes "
-           "from a combinator.\n";
+    return "note: No builtin made this Z from its arguments: it is written in the program, or made "
+           "without one (by a combinator, or by an empty blob applied as a function).\n";
   }
   const eval::where_z::Origin& origin = *record.first;
   std::string given;

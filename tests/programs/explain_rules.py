@@ -129,7 +129,7 @@ ROWS = [
      ESC + 'Error.\n Type: Range\n Name: Z\nThe program must return an integer. Instead we encountered:\nZ\n\\/\n',
      "note: The program's result is its exit status, so it must be an integer; this value is something else.\n"
      'note: This value is Z (what a builtin gives for arguments of the wrong kind).\n'
-     'note: No builtin made this Z from its arguments: it is written in the program, or comes from a combinator.\n'),
+     'note: No builtin made this Z from its arguments: it is written in the program, or made without one (by a combinator, or by an empty blob applied as a function).\n'),
     ('puts given Z: the silent run warns', b'main,main\\a\\x{puts (init ([]+sq 3))}0,sq\\n\\n*n', 0, b'',
      '',
      'warning: [puts] was given Z, so it wrote nothing.\n'
