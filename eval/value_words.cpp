@@ -58,15 +58,13 @@ std::string functionWords(Cell* value) {
   int waiting = arity(value);
   std::string words = "a function waiting for " + plural(static_cast<std::size_t>(waiting), "argument");
   if (cells::isOneByteAtom(head, '\\')) return words + " (a lambda)";
-  if (cells::isAtomCell(head)) {
-    std::string name = definitionName(head);
-    if (name.empty() && cells::firstByteOf(head) != '[' && cells::firstByteOf(head) != '(') {
-      name = std::string(cells::atomBytesOf(head));
-    }
-    if (!name.empty() && count > 0) words += " ([" + name + "] given " + plural(static_cast<std::size_t>(count), "argument") + ")";
-    else if (!name.empty()) words += " ([" + name + "])";
-  }
-  return words;
+  // A head that is a name: the definition, builtin or combinator applied to too few arguments.
+  if (cells::valueKind(head) != 'w' || !cells::isAtomCell(head)) return words;
+  std::string name(cells::atomBytesOf(head));
+  if (name.empty()) return words;
+  words += " ([" + name + "]";
+  if (count > 0) words += " given " + plural(static_cast<std::size_t>(count), "argument");
+  return words + ")";
 }
 
 // A name Atom standing for a function: its definition's or builtin's parameters; 0 otherwise.
@@ -121,10 +119,6 @@ std::string realDigits(double value) {
 std::string definitionName(const Cell* definition) {
   for (const auto& [name, body] : program::globals().all()) {
     if (body.get() == definition && !name.empty()) return name;
-  }
-  if (cells::isAtomCell(definition)) {
-    std::string_view bytes = cells::atomBytesOf(definition);
-    if (program::tables().builtins().count(bytes) != 0) return std::string(bytes);
   }
   return {};
 }

@@ -20,8 +20,8 @@ std::string valueWords(cells::Cell* value);
 // True when the value is the atom Z or holds it (looked for in its first nodes only).
 bool holdsZ(cells::Cell* value);
 
-// The name under which the global table or the builtin table holds `definition` (a definition's
-// Cell, or a builtin's name Atom); empty when none does.
+// The name under which the global table holds `definition` (a definition's Cell, compared by
+// address only, so it may be one no longer alive); empty when none does.
 std::string definitionName(const cells::Cell* definition);
 
 }  // namespace vorn::eval
