@@ -487,6 +487,26 @@ CellRef firstByteText(char byte) {
   return cells::makeText(cells::escapeGroups(std::string_view(&byte, 1)));
 }
 
+// The length of a non-empty text content's first element: a balanced group or one byte.
+std::size_t firstElementLength(std::string_view content) {
+  if (content[0] != '[') return 1;
+  std::size_t depth = 0;
+  for (std::size_t j = 0; j < content.size(); ++j) {
+    if (content[j] == '[') ++depth;
+    if (content[j] == ']' && --depth == 0) return j + 1;
+  }
+  return 1;  // an unbalanced '[' stands alone
+}
+
+// A text's first element as a one-element text: a group keeps its brackets inside the new ones,
+// and a single byte is written as it would be in any text (a newline or a lone bracket as its
+// escape group), so the result is always a well-formed text.
+CellRef firstElementText(std::string_view content) {
+  std::size_t length = firstElementLength(content);
+  if (length == 1) return firstByteText(content[0]);
+  return cells::makeText(content.substr(0, length));
+}
+
 }  // namespace
 
 CellRef arithPlus(CellRef node) { return arithmetic(std::move(node), Op::kPlus); }
@@ -517,6 +537,8 @@ namespace {
 CellRef quickArithmetic(Op op, Cell* a, Cell* b) {
   std::int64_t x, y;
   if (!smallInteger(a, x) || !smallInteger(b, y)) return CellRef();
+  // A division by zero is left to the entry: a Z is made only where its origin can be recorded.
+  if (y == 0 && (op == Op::kOver || op == Op::kCent)) return CellRef();
   std::optional<CellRef> small = smallArithmetic(op, x, y);
   return small ? std::move(*small) : CellRef();
 }
@@ -597,7 +619,7 @@ CellRef arithBuck(CellRef node) {
     }
     case 'u': {
       std::string text = textOf(value);
-      return text.empty() ? wrongType() : firstByteText(text[0]);
+      return text.empty() ? wrongType() : firstElementText(text);
     }
     default:
       return wrongType();
@@ -624,7 +646,9 @@ CellRef arithWave(CellRef node) {
     }
     case 'u': {
       std::string text = textOf(value);
-      return text.empty() ? wrongType() : cells::makeText(std::string_view(text).substr(1));
+      if (text.empty()) return wrongType();
+      // The text without its first element: a group goes whole, never leaving half of one.
+      return cells::makeText(std::string_view(text).substr(firstElementLength(text)));
     }
     default:
       return wrongType();

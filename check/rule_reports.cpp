@@ -28,13 +28,13 @@ ErrorReport funkyBinderReport(const std::string& name, Cell* definition) {
   std::string shown = support::exchangeNulNewline(front::showSource(CellRef::borrow(funky)));
   std::string message = "Funky key in expression " + shown;
   message += name.empty() ? "." : " in function " + name + ".";
-  return makeReport("Funky", message);
+  return makeReport(support::ReportType::Funky, message);
 }
 
 ErrorReport undefinedNameReport(const std::string& referrer, const std::string& missing) {
   std::string shownReferrer = referrer.empty() ? "TOP" : referrer;
   std::string shown = support::exchangeNulNewline(missing);
-  return makeReport("Alive",
+  return makeReport(support::ReportType::Alive,
                     "Alive function [" + shownReferrer + "] references undefined [" + shown + "].",
                     shown);
 }
@@ -57,7 +57,7 @@ ErrorReport renameLocalNamesOf(const std::string& name, CellRef& definition) {
     support::appendLog("First " + name + ": " + front::showSource(definition) + "\n");
   }
   if (longNames.size() + letters.size() > 26) {
-    return makeReport("Place", name.empty() ? "Place error." : "Place error in function " + name + ".",
+    return makeReport(support::ReportType::Place, name.empty() ? "Place error." : "Place error in function " + name + ".",
                       name);
   }
   std::size_t next = 0;
@@ -71,15 +71,15 @@ ErrorReport renameLocalNamesOf(const std::string& name, CellRef& definition) {
 
 ErrorReport arityReport(const std::string& name, const Cell* definition) {
   if (leadingLambdas(definition) <= 10) return {};
-  return makeReport("Arity", "Arity of function " + name + " may not exceed ten.", name);
+  return makeReport(support::ReportType::Arity, "Arity of function " + name + " may not exceed ten.", name);
 }
 
 ErrorReport unboundLetterReport(const std::string& name, const CellRef& definition) {
   std::uint32_t letters = eval::variableSet(definition);
   if (letters == 0) return {};
   std::string letter(1, static_cast<char>('a' + std::countr_zero(letters)));
-  if (name.empty()) return makeReport("Local", "Local variable " + letter + " unbound.");
-  return makeReport("Local", "Local variable " + letter + " unbound in function [" + name + "].", name);
+  if (name.empty()) return makeReport(support::ReportType::Local, "Local variable " + letter + " unbound.");
+  return makeReport(support::ReportType::Local, "Local variable " + letter + " unbound in function [" + name + "].", name);
 }
 
 }  // namespace vorn::check

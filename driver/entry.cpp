@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +17,16 @@
 #include "driver/console.h"
 #include "driver/program_source.h"
 #include "driver/report_output.h"
+#include "driver/terminal.h"
 #include "driver/version.h"
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_listing.h"
 #include "eval/profile.h"
 #include "eval/resolution.h"
+#include "eval/value_words.h"
+#include "eval/where_z.h"
 #include "lsp/server.h"
+#include "session/report_hints.h"
 #include "session/session.h"
 #include "support/assert.h"
 #include "support/report.h"
@@ -73,19 +78,31 @@ constexpr std::string_view kHelp =
 
 void writeText(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
-int printUsage(const CommandLine& line) {
+// The explain block of a report that no program text goes with: the type's plain words and
+// `hint` when there is one.
+void writeNoteOf(support::ReportType type, const std::string& hint = {}) {
+  std::string block;
+  for (const std::string& line : session::reportHints(support::makeReport(type, {}), {})) block += line + "\n";
+  if (!hint.empty()) block += "hint: " + hint + "\n";
+  writeText(stderr, displayForm(block));
+}
+
+int printUsage(const CommandLine& line, bool explain) {
   if (line.problem.empty()) {
     writeText(stderr, "Error.\n Type: Usage\nUsage: vorn file arg0 arg1 arg2 ...\n\\/\n");
   } else {
     writeText(stderr, "Error.\n Type: Usage\n Name: \"" + cells::hexEscapes(line.problemWord) + "\"\n" +
                           line.problem + "\n\\/\n");
   }
+  if (explain) writeNoteOf(support::ReportType::Usage);
   return kUsageStatus;
 }
 
-int printStartReport(std::string_view path) {
+// The report, then (when explaining) what it means and the system's reason, `error`.
+int printStartReport(std::string_view path, bool explain, int error) {
   writeText(stderr, "Error.\n Type: Start\n Name: \"" + cells::hexEscapes(path) +
                         "\"\nCould not read program file.\n\\/\n");
+  if (explain) writeNoteOf(support::ReportType::Start, session::startReason(error));
   return kFailureStatus;
 }
 
@@ -114,9 +131,31 @@ void printProfile() {
   writeText(stderr, eval::profile::report());
 }
 
-int reportFailure(const support::ErrorReport& report, const ProgramSource& source, bool explain) {
-  writeReport(report, {{source.name, source.program, 1}}, explain);
+int reportFailure(const support::ErrorReport& report, const ProgramSource& source, bool explain,
+                  const std::string& more = {}) {
+  writeReport(report, {{source.name, source.program, 1}}, explain, more);
   return kFailureStatus;
+}
+
+// The program being run while the Z warning may still be due: a run that ends through the exit
+// builtin never returns here, so the warning is given when the process exits. Set only for the
+// run itself, while its source is alive on vornMain's stack (exit does not unwind it).
+const ProgramSource* runningSource = nullptr;
+
+void warnOfSilentZ() {
+  if (runningSource == nullptr) return;
+  const ProgramSource& source = *runningSource;
+  runningSource = nullptr;
+  writeExplanation(silentZWarning({source.name, source.program, 1}));
+}
+
+// What the run knows about a "Range" report: what the value is and, when it is or holds a Z,
+// where that came from.
+std::string rangeNotes(const session::RunOutcome& outcome, const ProgramSource& source) {
+  if (!outcome.report.is(support::ReportType::Range) || outcome.result.get() == nullptr) return {};
+  std::string notes = "note: " + eval::valueWords(outcome.result.get()) + "\n";
+  if (eval::holdsZ(outcome.result.get())) notes += zOriginBlock({source.name, source.program, 1});
+  return notes;
 }
 
 }  // namespace
@@ -136,7 +175,7 @@ int vornMain(int argc, char** argv) {
       // `vorn` alone, typed at a terminal, opens a session as python3 and lua do; from a script
       // it is the usage report it always was.
       if (argc == 1 && isatty(STDIN_FILENO) == 1) return runConsole(std::nullopt, explain);
-      return printUsage(line);
+      return printUsage(line, explain);
     case Action::kLanguageServer:
       return lsp::runLanguageServer();
     default:
@@ -144,8 +183,12 @@ int vornMain(int argc, char** argv) {
   }
   std::optional<ProgramSource> source;
   if (line.from != ProgramFrom::kNothing) {
+    errno = 0;
     source = readProgram(line);
-    if (!source) return printStartReport(line.from == ProgramFrom::kStandardInput ? "-" : line.program);
+    if (!source) {
+      int error = errno;
+      return printStartReport(line.from == ProgramFrom::kStandardInput ? "-" : line.program, explain, error);
+    }
   }
   if (line.action == Action::kInteractive) return runConsole(source, explain);
   if (line.action == Action::kCheck) {
@@ -157,8 +200,19 @@ int vornMain(int argc, char** argv) {
     std::atexit(printProfile);
     eval::profile::start();
   }
+  // Only when the block can be shown is it worth recording where a Z came from.
+  if (explain) {
+    eval::where_z::start();
+    runningSource = &*source;
+    std::atexit(warnOfSilentZ);
+  }
   session::RunOutcome outcome = session::runText(source->program, line.arguments);
-  if (!outcome.report.ok()) return reportFailure(outcome.report, *source, explain);
+  if (!outcome.report.ok()) {
+    runningSource = nullptr;  // the report's block says what there is to say
+    std::string notes = explain ? rangeNotes(outcome, *source) : std::string();
+    return reportFailure(outcome.report, *source, explain, notes);
+  }
+  warnOfSilentZ();
   auto value = static_cast<std::uint64_t>(cells::integerToInt64(outcome.result));
   return static_cast<int>(static_cast<std::uint32_t>(value));
 }

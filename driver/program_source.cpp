@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace vorn::driver {
@@ -36,7 +37,9 @@ std::optional<std::string> readProgramFile(const char* path) {
   if (file == nullptr) return std::nullopt;
   // A directory opens but cannot be read: that is an unreadable program file, not an empty one.
   std::optional<std::string> text = readStream(file);
+  int error = errno;  // why a read failed, for the explain block: closing must not change it
   std::fclose(file);
+  errno = error;
   return text;
 }
 

@@ -15,7 +15,8 @@ struct ProgramSource {
   std::string program;  // the bytes the front end reads: any "#!" line blanked
 };
 
-// The whole program file as bytes, or nothing when it cannot be opened or read as a file.
+// The whole program file as bytes, or nothing when it cannot be opened or read as a file (errno
+// then says why).
 std::optional<std::string> readProgramFile(const char* path);
 
 // The program the command line names; nothing when its file or standard input cannot be read.

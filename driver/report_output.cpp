@@ -15,12 +15,20 @@ namespace vorn::driver {
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void writeReport(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
-                 bool explain) {
+                 bool explain, const std::string& more) {
   // What the program wrote before it failed comes out before the report, not after it; a flush
   // that fails is named when the process ends.
   support::flushOutput(stdout);
   std::string text = "\033[m" + displayForm(support::formatReport(report));
-  if (explain) text += displayForm(sourceExcerpt(report, sources));
+  if (explain) text += displayForm(explainBlock(report, sources, more));
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void writeExplanation(const std::string& block) {
+  if (block.empty()) return;
+  support::flushOutput(stdout);
+  std::string text = displayForm(block);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "eval/where_z.h"
+#include "session/report_hints.h"
 #include "session/report_source.h"
 
 namespace vorn::driver {
@@ -75,14 +77,16 @@ std::string excerptAt(const ExcerptSource& source, const session::SourcePoint& p
   return block;
 }
 
-}  // namespace
-
-std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources) {
+// The excerpt, and the source it points into (null when it points into none).
+std::pair<std::string, const ExcerptSource*> sourceExcerptFrom(const support::ErrorReport& report,
+                                                               const std::vector<ExcerptSource>& sources) {
   std::string block;
+  const ExcerptSource* pointed = nullptr;
   for (const ExcerptSource& source : sources) {
     std::vector<session::SourcePoint> points = session::reportPoints(report, source.program);
     if (points.empty()) continue;
     for (const session::SourcePoint& point : points) block += excerptAt(source, point);
+    pointed = &source;
     break;
   }
   std::string missing = session::missingName(report);
@@ -90,7 +94,58 @@ std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<
     std::vector<std::string> names = session::namesLike(missing);
     if (!names.empty()) block += session::didYouMean(names) + "\n";
   }
+  return {block, pointed};
+}
+
+}  // namespace
+
+std::string sourceExcerpt(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources) {
+  return sourceExcerptFrom(report, sources).first;
+}
+
+std::string explainBlock(const support::ErrorReport& report, const std::vector<ExcerptSource>& sources,
+                         const std::string& more) {
+  auto [block, pointed] = sourceExcerptFrom(report, sources);
+  // The hints read the text the report points into; one that points nowhere, the first text.
+  if (pointed == nullptr && !sources.empty()) pointed = &sources.front();
+  std::vector<std::string> hints = pointed == nullptr
+                                       ? session::reportHints(report, {})
+                                       : session::reportHints(report, pointed->program, pointed->firstLine);
+  // The type's note first, then what the run knows of this report, then the hints.
+  std::size_t i = 0;
+  if (!hints.empty() && hints.front().rfind("note: ", 0) == 0) block += hints[i++] + "\n";
+  block += more;
+  for (; i < hints.size(); ++i) block += hints[i] + "\n";
   return block;
+}
+
+std::string zOriginBlock(const ExcerptSource& source) {
+  const eval::where_z::Record& record = eval::where_z::record();
+  if (!record.first) {
+    return "note: No builtin made this Z from its arguments: it is written in the program, or made "
+           "without one (by a combinator, or by an empty blob applied as a function).\n";
+  }
+  const eval::where_z::Origin& origin = *record.first;
+  std::string given;
+  for (std::size_t i = 0; i < origin.kinds.size(); ++i) {
+    if (i > 0) given += i + 1 == origin.kinds.size() ? " and " : ", ";
+    given += origin.kinds[i];
+  }
+  std::string block = "note: The Z came first from [" + origin.builtin + "]";
+  if (!given.empty()) block += ", given " + given;
+  if (!origin.definition.empty()) block += ", in [" + origin.definition + "]";
+  block += ": it gives Z for arguments whose kind or value it does not take.\n";
+  if (std::optional<session::SourcePoint> point =
+          session::builtinUse(source.program, origin.definition, origin.builtin)) {
+    block += excerptAt(source, *point);
+  }
+  return block;
+}
+
+std::string silentZWarning(const ExcerptSource& source) {
+  const eval::where_z::Record& record = eval::where_z::record();
+  if (record.output.empty()) return {};
+  return "warning: [" + record.output + "] was given Z, so it wrote nothing.\n" + zOriginBlock(source);
 }
 
 }  // namespace vorn::driver

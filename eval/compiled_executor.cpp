@@ -11,6 +11,7 @@
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_spread.h"
 #include "eval/profile.h"
+#include "eval/where_z.h"
 #include "eval/reducer.h"
 #include "eval/resolution.h"
 #include "support/assert.h"
@@ -82,6 +83,7 @@ void rememberPartial(const Site& site, Cell* head, int held, const program::Buil
 // A builtin's entry called with its application.
 CellRef callEntry(const program::Builtin& builtin, CellRef node) {
   profile::SamplingPause pause(builtin);
+  if (where_z::enabled) return where_z::tracedCall(builtin, std::move(node));
   return builtin.entry(std::move(node));
 }
 
@@ -95,6 +97,7 @@ profile::Counters& countersOf(const Code& code) {
 }
 
 void noteCall(const Code& code) {
+  if (where_z::enabled) where_z::enter(code.definition.get());
   if (!profile::enabled) return;
   profile::Counters& c = countersOf(code);
   ++c.compiledCalls;
@@ -122,6 +125,7 @@ class Executor {
   // The innermost frame goes on: the profile counts its definition again.
   void noteReturn() {
     if (profile::enabled && !frames_.empty()) profile::enter(countersOf(*frames_.back().code));
+    if (where_z::enabled && !frames_.empty()) where_z::enter(frames_.back().code->definition.get());
   }
 
  private:

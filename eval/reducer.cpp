@@ -29,6 +29,7 @@
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_executor.h"
 #include "eval/profile.h"
+#include "eval/where_z.h"
 
 namespace vorn::eval {
 
@@ -356,7 +357,7 @@ char letterOf(const Cell* binder) { return static_cast<char>(firstByteOf(binder)
 // and a request for evaluation continues with its term behind a barrier frame.
 void callBuiltin(Machine& m, const program::Builtin& builtin) {
   profile::SamplingPause pause(builtin);
-  CellRef result = builtin.entry(std::move(m.r));
+  CellRef result = where_z::enabled ? where_z::tracedCall(builtin, std::move(m.r)) : builtin.entry(std::move(m.r));
   if (endsEvaluation(result.get())) return stopWith(m, std::move(result));
   if (requestsEvaluation(result.get())) {
     return pushFrame(m, CellRef::borrow(barrier()), cells::right(result));
@@ -400,6 +401,7 @@ void useDefinition(Machine& m, const Resolution& global, const Redex& redex) {
     ++counters.machineCalls;
     profile::enter(counters);
   }
+  if (where_z::enabled) where_z::enter(global.definition->get());
   m.r = substituteAll(body, letters.data(), redex.args.data(), binders);
 }
 

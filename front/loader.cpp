@@ -77,10 +77,10 @@ std::optional<Definition> readDefinition(const CellRef& tree) {
 
 support::ErrorReport checkDefinitionName(std::string_view name, std::int64_t position) {
   if (isSingleLowercase(name)) {
-    return support::makeReport("Lower", messages::lowerName(name), {}, position);
+    return support::makeReport(support::ReportType::Lower, messages::lowerName(name), {}, position);
   }
   if (isReserved(name)) {
-    return support::makeReport("Built", messages::builtInName(name), {}, position);
+    return support::makeReport(support::ReportType::Built, messages::builtInName(name), {}, position);
   }
   return {};
 }
@@ -88,7 +88,7 @@ support::ErrorReport checkDefinitionName(std::string_view name, std::int64_t pos
 SourceReading readSource(std::string_view raw) {
   SourceReading reading;
   if (std::optional<BracketFailure> failure = validateBrackets(raw)) {
-    reading.report = support::makeReport(failure->text.substr(0, 5), failure->text, {},
+    reading.report = support::makeReport(failure->type, failure->text, {},
                                         failure->position);
     return reading;
   }

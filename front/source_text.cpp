@@ -26,10 +26,11 @@ char closerOf(char opening) {
 std::int64_t sizeOf(std::string_view text) { return static_cast<std::int64_t>(text.size()); }
 char byteAt(std::string_view text, std::int64_t i) { return text[static_cast<std::size_t>(i)]; }
 
-BracketFailure makeFailure(std::string type, std::int64_t position, std::string_view message) {
+BracketFailure makeFailure(support::ReportType type, std::int64_t position, std::string_view message) {
   BracketFailure failure;
-  failure.text = type + "[" + positionCode(position) + "]" + std::string(message);
-  failure.type = std::move(type);
+  failure.text = std::string(support::reportTypeWord(type)) + "[" + positionCode(position) + "]" +
+                 std::string(message);
+  failure.type = type;
   failure.position = position;
   return failure;
 }
@@ -47,10 +48,10 @@ std::optional<BracketFailure> pairBrackets(std::string_view text, OnPair onPair)
     if (isOpening(c)) {
       open.push_back(i);
     } else if (isClosing(c)) {
-      if (open.empty()) return makeFailure("Match", i, messages::leftDangling(bracketKind(c)));
+      if (open.empty()) return makeFailure(support::ReportType::Match, i, messages::leftDangling(bracketKind(c)));
       std::int64_t o = open.back();
       if (closerOf(byteAt(text, o)) != c) {
-        return makeFailure("Match", o, messages::doesntFit(c, positionCode(i)));
+        return makeFailure(support::ReportType::Match, o, messages::doesntFit(c, positionCode(i)));
       }
       open.pop_back();
       onPair(o, i);
@@ -58,7 +59,7 @@ std::optional<BracketFailure> pairBrackets(std::string_view text, OnPair onPair)
   }
   if (!open.empty()) {
     std::int64_t o = open.back();
-    return makeFailure("Match", o, messages::rightDangling(bracketKind(byteAt(text, o))));
+    return makeFailure(support::ReportType::Match, o, messages::rightDangling(bracketKind(byteAt(text, o))));
   }
   return std::nullopt;
 }
@@ -98,7 +99,7 @@ std::optional<BracketFailure> checkCommas(std::string_view text) {
       Frame frame = frames.back();
       frames.pop_back();
       if (c == '(' && frame.comma >= 0 && !isCallList(text, i)) {
-        return makeFailure("Comma", frame.comma, messages::kComma);
+        return makeFailure(support::ReportType::Comma, frame.comma, messages::kComma);
       }
     }
   }

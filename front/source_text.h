@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "front/names.h"
+#include "support/report.h"
 
 namespace vorn::front {
 
@@ -168,7 +169,7 @@ std::vector<Span> segments(const BracketedText& text, Span span,
 // Why a raw text was refused: the type word, the offending position in the raw text, and the
 // whole failure string (type word, "[" + position code + "]", message).
 struct BracketFailure {
-  std::string type;
+  support::ReportType type = support::ReportType::Match;
   std::int64_t position = 0;
   std::string text;
 };

@@ -83,8 +83,8 @@ std::vector<Found> storeEveryAcceptedDefinition(std::string_view program, std::s
 
 // A report about a name loading refused: the refusal already says what is wrong.
 bool followsFromRefusal(const ErrorReport& report, const std::set<std::string>& refused) {
-  if (report.type == "Alive") return refused.count(session::missingName(report)) != 0;
-  if (report.type == "Local") return refused.count(report.message.substr(15, 1)) != 0;
+  if (report.is(support::ReportType::Alive)) return refused.count(session::missingName(report)) != 0;
+  if (report.is(support::ReportType::Local)) return refused.count(report.message.substr(15, 1)) != 0;
   return false;
 }
 
@@ -92,14 +92,14 @@ bool followsFromRefusal(const ErrorReport& report, const std::set<std::string>& 
 // for a report about no definition.
 std::optional<std::string> definitionOf(const ErrorReport& report) {
   std::string_view message = report.message;
-  if (report.type == "Place" || report.type == "Arity" || report.type == "Local") return report.name;
-  if (report.type == "Funky") {
+  if (report.is(support::ReportType::Place) || report.is(support::ReportType::Arity) || report.is(support::ReportType::Local)) return report.name;
+  if (report.is(support::ReportType::Funky)) {
     // "... in function NAME." for a definition, "... ." for the entry; a name holds no space.
     std::size_t at = message.rfind(" in function ");
     if (at == std::string_view::npos) return std::string();
     return std::string(message.substr(at + 13, message.size() - at - 14));
   }
-  if (report.type == "Alive") {
+  if (report.is(support::ReportType::Alive)) {
     // "Alive function [REFERRER] references undefined [NAME]."
     constexpr std::string_view kOpen = "Alive function [";
     std::size_t end = message.find("] references undefined [");
@@ -121,7 +121,7 @@ Range Document::rangeOf(int token) const {
 
 void Document::analyse() {
   if (program_.size() > kMostAnalysedBytes) {
-    diagnostics_.push_back(Diagnostic{{0, 0}, "Size",
+    diagnostics_.push_back(Diagnostic{{0, 0}, std::string(support::reportTypeWord(support::ReportType::Size)),
                                       "The document is too large to check as it is edited (" +
                                           std::to_string(program_.size()) + " bytes, at most " +
                                           std::to_string(kMostAnalysedBytes) + "): run vorn --check on it.",
@@ -131,7 +131,7 @@ void Document::analyse() {
   std::vector<Found> found;
   session::startUp();
   ErrorReport run = front::loadProgram(program_);
-  if (run.type == "Match" || run.type == "Comma") {
+  if (run.is(support::ReportType::Match) || run.is(support::ReportType::Comma)) {
     found.push_back(Found{run, -1});
   } else {
     map_ = SourceMap(program_);
@@ -167,7 +167,7 @@ void Document::analyse() {
 
 Diagnostic Document::diagnose(const ErrorReport& report, int piece) const {
   Diagnostic diagnostic{{0, 0}, report.type, report.message, false, {}};
-  if (report.type == "Match" || report.type == "Comma") {
+  if (report.is(support::ReportType::Match) || report.is(support::ReportType::Comma)) {
     std::vector<session::SourcePoint> points = session::reportPoints(report, program_);
     if (points.empty()) return diagnostic;
     diagnostic.range = Range{points[0].offset, points[0].offset + 1};
@@ -178,9 +178,9 @@ Diagnostic Document::diagnose(const ErrorReport& report, int piece) const {
   }
   if (piece < 0) return diagnostic;
   int token = -1;
-  if (report.type == "Alive") {
+  if (report.is(support::ReportType::Alive)) {
     token = map_.firstGlobalUse(piece, session::missingName(report));
-  } else if (report.type == "Local") {
+  } else if (report.is(support::ReportType::Local)) {
     token = map_.firstGlobalUse(piece, report.message.substr(15, 1));
   }
   const Piece& where = map_.pieces()[static_cast<std::size_t>(piece)];

@@ -37,7 +37,7 @@ Json diagnosticsJson(const DocumentView& view, std::optional<std::int64_t> versi
   Json list = Json::array();
   for (const Diagnostic& diagnostic : view.document.diagnostics()) {
     Json entry{{"range", rangeJson(view, diagnostic.range)},
-               {"severity", diagnostic.type == "Size" ? kSeverityWarning : kSeverityError},
+               {"severity", diagnostic.type == support::reportTypeWord(support::ReportType::Size) ? kSeverityWarning : kSeverityError},
                {"code", diagnostic.type},
                {"source", "vorn"},
                {"message", diagnostic.message}};

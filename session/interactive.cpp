@@ -64,7 +64,7 @@ std::string showResult(const CellRef& value) {
 }
 
 ErrorReport memoryReport() {
-  return support::makeReport("Memory",
+  return support::makeReport(support::ReportType::Memory,
                              "The evaluation needed more memory than the system gives; it was stopped, "
                              "and the definitions are as they were.");
 }
@@ -94,7 +94,7 @@ LineOutcome evaluate(CellRef entry) {
   restoreUnfinishedMemos();
   if (isCycle(result)) {
     std::string name(cells::atomBytes(result).substr(1));
-    return reportOutcome(support::makeReport("Cycle", "Cycle detected on function [" + name + "].", name));
+    return reportOutcome(support::makeReport(support::ReportType::Cycle, "Cycle detected on function [" + name + "].", name));
   }
   LineOutcome outcome;
   outcome.kind = Kind::kValue;

@@ -57,6 +57,9 @@ class DefinitionLayout {
     for (std::size_t k = 0; k < pieces_.count(); ++k) names_.push_back(nameDefinedBy(pieces_.parse(k)));
   }
 
+  // The number of pieces after the first (the definitions after the entry).
+  std::size_t pieceCount() const { return commas_.size(); }
+
   // False when the two texts do not cut alike, which would mean the layout cannot be trusted.
   bool consistent() const { return commas_.size() == pieces_.count(); }
 
@@ -134,11 +137,12 @@ std::optional<std::int64_t> findUse(std::string_view raw, std::int64_t begin, st
 
 // The definition a checker report is about: its name, or "" for the entry.
 std::optional<std::string> namedDefinition(const ErrorReport& report) {
-  const std::string& type = report.type;
-  if (type == "Place" || type == "Arity" || type == "Local" || type == "Cycle" || type == "Twice") {
+  using support::ReportType;
+  if (report.is(ReportType::Place) || report.is(ReportType::Arity) || report.is(ReportType::Local) ||
+      report.is(ReportType::Cycle) || report.is(ReportType::Twice)) {
     return report.name;
   }
-  if (type == "Funky") {
+  if (report.is(ReportType::Funky)) {
     // "... in function NAME." names a definition; a name holds no space.
     std::string_view message = report.message;
     std::size_t at = message.rfind(" in function ");
@@ -194,7 +198,7 @@ std::vector<SourcePoint> bracketPoints(const ErrorReport& report, std::string_vi
   auto size = static_cast<std::int64_t>(raw.size());
   if (report.position < 0 || report.position >= size) return {};
   std::string_view message = report.message;
-  if (report.type == "Comma") return {{report.position, "the comma"}};
+  if (report.is(support::ReportType::Comma)) return {{report.position, "the comma"}};
   if (message.find("Left dangling") != std::string_view::npos) {
     return {{report.position, "the closing bracket"}};
   }
@@ -227,18 +231,65 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
   return d[n][m];
 }
 
+// How a builtin can be written in a program: its name, and the operator that stands for it.
+std::vector<std::string> spellingsOf(const std::string& builtin) {
+  static constexpr std::pair<std::string_view, char> kOperators[] = {
+      {"plus", '+'}, {"dash", '-'}, {"mult", '*'}, {"over", '/'}, {"cent", '%'}, {"powa", '^'},
+      {"less", '<'}, {"gteq", '>'}, {"same", '='}, {"diff", '#'}, {"buck", '$'}, {"wave", '~'}};
+  std::vector<std::string> spellings{builtin};
+  for (const auto& [name, op] : kOperators) {
+    if (name == builtin) spellings.emplace_back(1, op);
+  }
+  return spellings;
+}
+
+// The first use of any of `spellings` in the piece k.
+std::optional<std::int64_t> useInPiece(const DefinitionLayout& layout, std::string_view raw, std::int64_t k,
+                                       const std::vector<std::string>& spellings) {
+  std::optional<std::int64_t> begin = layout.pieceStart(k);
+  if (!begin) return std::nullopt;
+  std::optional<std::int64_t> first;
+  for (const std::string& spelling : spellings) {
+    std::optional<std::int64_t> use = findUse(raw, *begin, layout.pieceEnd(k), spelling);
+    if (use && (!first || *use < *first)) first = use;
+  }
+  return first;
+}
+
 }  // namespace
 
+std::optional<SourcePoint> builtinUse(std::string_view text, const std::string& definition,
+                                      const std::string& builtin) {
+  if (builtin.empty() || front::validateBrackets(text)) return std::nullopt;
+  DefinitionLayout layout(text);
+  if (!layout.consistent()) return std::nullopt;
+  std::vector<std::string> spellings = spellingsOf(builtin);
+  std::string note = "[" + builtin + "] gave Z here";
+  if (!definition.empty()) {
+    if (std::optional<std::int64_t> piece = layout.pieceDefining(definition)) {
+      if (std::optional<std::int64_t> use = useInPiece(layout, text, *piece, spellings)) {
+        return SourcePoint{*use, note + ", in [" + definition + "]"};
+      }
+    }
+  }
+  // The definition is not known, or is not where the call is written (the machine does not
+  // follow returns): the first use in the program is the likeliest place.
+  for (std::int64_t k = -1; k < static_cast<std::int64_t>(layout.pieceCount()); ++k) {
+    if (std::optional<std::int64_t> use = useInPiece(layout, text, k, spellings)) return SourcePoint{*use, note};
+  }
+  return std::nullopt;
+}
+
 std::string missingName(const ErrorReport& report) {
-  if (report.type != "Alive") return {};
+  if (!report.is(support::ReportType::Alive)) return {};
   return support::exchangeNulNewline(report.name);
 }
 
 std::vector<SourcePoint> reportPoints(const ErrorReport& report, std::string_view text) {
-  if (report.type == "Match" || report.type == "Comma") return bracketPoints(report, text);
-  bool lowerOrBuilt = report.type == "Lower" || report.type == "Built";
+  if (report.is(support::ReportType::Match) || report.is(support::ReportType::Comma)) return bracketPoints(report, text);
+  bool lowerOrBuilt = report.is(support::ReportType::Lower) || report.is(support::ReportType::Built);
   std::optional<std::string> named = namedDefinition(report);
-  if (!lowerOrBuilt && !named && report.type != "Alive") return {};
+  if (!lowerOrBuilt && !named && !report.is(support::ReportType::Alive)) return {};
   if (front::validateBrackets(text)) return {};
   DefinitionLayout layout(text);
   if (!layout.consistent()) return {};
@@ -250,7 +301,7 @@ std::vector<SourcePoint> reportPoints(const ErrorReport& report, std::string_vie
     }
     return {};
   }
-  if (report.type == "Twice") return definitionPoint(layout, *named, " is defined again here");
+  if (report.is(support::ReportType::Twice)) return definitionPoint(layout, *named, " is defined again here");
   if (named) return definitionPoint(layout, *named);
   return alivePoints(layout, text, report);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ struct SourcePoint {
 // The points of `text` that `report` is about, in the order to show them; none when the report
 // points nowhere in this text (a "Range", a definition of the Prelude, another text's report).
 std::vector<SourcePoint> reportPoints(const support::ErrorReport& report, std::string_view text);
+
+// Where the builtin `builtin` is written (by its name or its operator) in the definition
+// `definition` of `text`, or else its first use anywhere in the text; nothing when it is not
+// written in it at all.
+std::optional<SourcePoint> builtinUse(std::string_view text, const std::string& definition,
+                                      const std::string& builtin);
 
 // The missing name of an "Alive" report, as the program spells it; empty for any other report.
 std::string missingName(const support::ErrorReport& report);

@@ -39,7 +39,7 @@ RunOutcome failed(ErrorReport report) { return RunOutcome{std::move(report), Cel
 // A builtin was given an address it could not read or write, or a handle that is not live; the
 // run ends there.
 ErrorReport faultReport(const builtins::MemoryFault& fault) {
-  return support::makeReport("Fault", fault.message, fault.builtin);
+  return support::makeReport(support::ReportType::Fault, fault.message, fault.builtin);
 }
 
 RunOutcome runProgram(char** argv) {
@@ -54,12 +54,14 @@ RunOutcome runProgram(char** argv) {
   }
   if (isCycle(result)) {
     std::string name(cells::atomBytes(result).substr(1));
-    return failed(support::makeReport("Cycle", "Cycle detected on function [" + name + "].", name));
+    return failed(support::makeReport(support::ReportType::Cycle, "Cycle detected on function [" + name + "].", name));
   }
   if (cells::isInteger(result)) return RunOutcome{ErrorReport(), std::move(result)};
   std::string shown = front::showValue(result);
-  return failed(support::makeReport(
-      "Range", "The program must return an integer. Instead we encountered:\n" + shown, clipText(shown)));
+  return RunOutcome{support::makeReport(support::ReportType::Range,
+                                        "The program must return an integer. Instead we encountered:\n" + shown,
+                                        clipText(shown)),
+                    std::move(result)};
 }
 
 RunOutcome runText(std::string_view text, char** argv) {

@@ -16,7 +16,8 @@ namespace vorn::session {
 // What a run ends with: an empty report and the integer result, or the report of the failure.
 struct RunOutcome {
   support::ErrorReport report;
-  cells::CellRef result;  // the accepted integer; empty when the report is not "Empty"
+  cells::CellRef result;  // the accepted integer; for a "Range" report the value that is not one
+                          // (for the explain block); empty for any other report
 };
 
 // Checks the loaded program and evaluates its entry applied to the address of `argv`.

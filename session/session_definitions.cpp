@@ -215,7 +215,7 @@ std::vector<WrittenDefinition> writtenDefinitions(std::string_view text) {
 SourceLoad addSourceDefinitions(std::string_view text, bool atStart) {
   SourceLoad load;
   if (std::optional<front::BracketFailure> failure = front::validateBrackets(text)) {
-    load.reports.push_back(support::makeReport(failure->text.substr(0, 5), failure->text, {}, failure->position));
+    load.reports.push_back(support::makeReport(failure->type, failure->text, {}, failure->position));
     return load;
   }
   MayReplace mayReplace = atStart ? &mayReplaceAtStart : &mayReplaceLater;

@@ -121,7 +121,7 @@ ErrorReport addDefinitions(const LoadedSource& source, std::vector<std::string>&
 }  // namespace
 
 ErrorReport redefinitionReport(const std::string& name) {
-  return support::makeReport("Twice", "Function [" + name + "] is already defined.", name);
+  return support::makeReport(support::ReportType::Twice, "Function [" + name + "] is already defined.", name);
 }
 
 CellRef entryUsing(const std::vector<std::string>& names) {

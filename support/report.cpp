@@ -1,7 +1,41 @@
 // Making a report and its printed form.
 #include "support/report.h"
 
+#include <iterator>
+
 namespace vorn::support {
+
+namespace {
+
+struct TypeRow {
+  std::string_view word;
+  std::string_view plain;
+};
+
+constexpr TypeRow kTypes[] = {
+#define VORN_REPORT_TYPE(word, plain) {#word, plain},
+#include "support/report_types.h"
+#undef VORN_REPORT_TYPE
+};
+
+}  // namespace
+
+std::string_view reportTypeWord(ReportType type) { return kTypes[static_cast<std::size_t>(type)].word; }
+
+std::string_view reportTypePlainWords(ReportType type) {
+  return kTypes[static_cast<std::size_t>(type)].plain;
+}
+
+std::optional<ReportType> reportTypeOf(std::string_view word) {
+  for (std::size_t i = 0; i < std::size(kTypes); ++i) {
+    if (kTypes[i].word == word) return static_cast<ReportType>(i);
+  }
+  return std::nullopt;
+}
+
+ErrorReport makeReport(ReportType type, std::string message, std::string name, std::int64_t position) {
+  return makeReport(std::string(reportTypeWord(type)), std::move(message), std::move(name), position);
+}
 
 ErrorReport makeReport(std::string type, std::string message, std::string name,
                        std::int64_t position) {

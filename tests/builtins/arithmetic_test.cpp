@@ -403,6 +403,11 @@ TEST(Arithmetic, BuckAndWave) {
       {"buck", T("xy"), T("x")},
       {"buck", T("\nx"), I("[[p]]")},
       {"buck", T(""), Z()},
+      // A text is taken element by element: a group is never split.
+      {"buck", I("[[q]xy]"), I("[[q]]")},
+      {"buck", I("[[ab]c]"), I("[[ab]]")},
+      {"buck", I("[[ab]"), I("[[q]]")},  // a lone '[' is one element
+      {"buck", makePair(I("[[r]]"), I("[x]")), I("[[r]]")},
       {"buck", I("x"), Z()},
       {"buck", makePair(I("a"), I("b")), Z()},
 
@@ -422,6 +427,10 @@ TEST(Arithmetic, BuckAndWave) {
       {"wave", B(""), Z()},
       {"wave", T("abc"), T("bc")},
       {"wave", T(""), Z()},
+      {"wave", I("[[q]xy]"), I("[xy]")},
+      {"wave", I("[[ab][c]]"), I("[[c]]")},
+      {"wave", I("[[ab]"), I("[ab]")},
+      {"wave", makePair(I("[[r]]"), I("[x]")), I("[[x]]")},  // a Pair appends its right part as a group
       {"wave", I("x"), Z()},
       {"wave", bit(false, I("x")), Z()},
   };

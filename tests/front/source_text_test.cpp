@@ -236,7 +236,7 @@ TEST(Validator, MatchFailures) {
     SCOPED_TRACE(c.text);
     std::optional<BracketFailure> failure = validateBrackets(c.text);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->type, c.type);
+    EXPECT_EQ(support::reportTypeWord(failure->type), c.type);
     EXPECT_EQ(failure->position, c.position);
     EXPECT_EQ(failure->text, c.failure);
   }
@@ -269,7 +269,7 @@ TEST(Validator, CommaFailures) {
     SCOPED_TRACE(c.text);
     std::optional<BracketFailure> failure = validateBrackets(c.text);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->type, "Comma");
+    EXPECT_EQ(failure->type, support::ReportType::Comma);
     EXPECT_EQ(failure->position, c.position);
     EXPECT_EQ(failure->text, "Comma[" + positionCode(c.position) + "]" + message);
   }

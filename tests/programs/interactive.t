@@ -196,6 +196,7 @@ Alive function [TOP] references undefined [dobule].
 dobule 2
 ^
 Did you mean [double]?
+note: A name is used that no definition defines, nor the Prelude or a builtin.
 Redefined [double].
 <ESC>[mError.
  Type: Comma
@@ -204,6 +205,8 @@ Comma[____b]Comma encountered in parenthesization which is not a call list.
 <input>:4:3: the comma
 (1,2)
   ^
+note: Inside parentheses a comma only separates the arguments of a call list such as f(a,b); a comma between definitions stands outside every bracket.
+hint: The parentheses around the comma at 4:3 are no call list, which follows a name or a closing bracket with no blank between. If the comma was meant to end a definition, a '(' before it is never closed.
 === the session loads a file's definitions and does not run its entry
 --- argv
 -i
@@ -281,6 +284,8 @@ Match[____p]Right dangling parenthesis.
 program.vn:2:11: the bracket left open
 main\args\(1
           ^
+note: Every ( [ and { must be closed by the matching ) ] or }, the innermost first; a text literal [...] is a bracket too.
+hint: The '(' at 2:11 is never closed: add a ')' where its group ends.
 === a file that cannot be read gives the start report
 --- argv
 -i
@@ -312,6 +317,7 @@ Cycle detected on function [loop].
 program.vn:2:1: [loop] is defined here
 loop\loop+1
 ^
+note: A definition without parameters needed its own value while it was being worked out: it is computed once, so it cannot refer to itself.
 === -e gives the session its definitions, and standard input its lines
 --- argv
 -i

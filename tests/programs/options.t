@@ -127,6 +127,7 @@ Error.
  Type: Usage
 Usage: vorn file arg0 arg1 arg2 ...
 \/
+note: vorn takes its options first, then the program file, then the program's arguments.
 === -- alone gives the usage report
 --- argv
 --

@@ -270,3 +270,13 @@ main\argv\t{[ab!]}seq (setx (strchr t 91) 40) (((lisp (rank t) = [Z]) & (lisp (l
 seq\a\b\b
 --- status
 1
+=== wave and buck take a text by elements, never splitting a group
+--- program
+main,
+main\a\x{puts (init (~((rows 91)+[xy])))}y{puts (init ($((rows 91)+[xy])))}z{puts (init ($[ab]))}w{puts (init (~([[p]c])))}v{puts (init (~[[q]b[r] a]))}0
+--- stdout
+xy
+[
+a
+c
+b] a

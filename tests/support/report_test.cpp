@@ -30,6 +30,27 @@ TEST(Report, NameLineOnlyWhenNamed) {
   EXPECT_EQ(formatReport(makeReport("Range", "m\n")), "Error.\n Type: Range\nm\n\n\\/\n");
 }
 
+// Every report the system makes has its type in the one list: a word that reads back as the
+// same type, printed as the word, and plain words for the explain block.
+TEST(ReportTypes, EveryTypeOfTheListReadsBackFromItsWord) {
+  const char* words[] = {"Usage", "Start", "Match", "Comma", "Lower", "Built", "Funky", "Alive",
+                         "Place", "Arity", "Local", "Cycle", "Twice", "Range", "Fault", "Memory"};
+  for (const char* word : words) {
+    SCOPED_TRACE(word);
+    std::optional<ReportType> type = reportTypeOf(word);
+    ASSERT_TRUE(type);
+    EXPECT_EQ(reportTypeWord(*type), word);
+    EXPECT_FALSE(reportTypePlainWords(*type).empty());
+    ErrorReport made = makeReport(*type, "m");
+    EXPECT_TRUE(made.is(*type));
+    EXPECT_EQ(formatReport(made), "Error.\n Type: " + std::string(word) + "\nm\n\\/\n");
+  }
+  EXPECT_FALSE(reportTypeOf("alive"));
+  EXPECT_FALSE(reportTypeOf(""));
+  EXPECT_TRUE(ErrorReport().ok());
+  EXPECT_FALSE(makeReport(ReportType::Range, "m").ok());
+}
+
 // The log in a folder of the test's own, never the shared /tmp/redv.log.
 class LogFile : public ::testing::Test {
  protected:
