@@ -59,9 +59,9 @@ CellRef refused(CellRef failure) {
 // no known extent.
 std::optional<std::size_t> knownExtent(Cell* value) {
   switch (cells::valueKind(value)) {
-    case 'a':
+    case ValueKind::kBlob:
       return cells::blobPayloadLength(value) + 1;
-    case 'u':
+    case ValueKind::kText:
       if (cells::isAtomCell(value)) return cells::atomSizeOf(value) + 1;
       return cells::textBytes(CellRef::borrow(value)).size() + 2 + 1;
     default:

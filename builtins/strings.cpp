@@ -55,8 +55,8 @@ void keepAlive(const CellRef& atom) {
 class SearchedString {
  public:
   bool read(Cell* value) {
-    char kind = cells::valueKind(value);
-    if (kind == 'a' || kind == 'u') atom_ = cells::flattenText(CellRef::borrow(value));
+    ValueKind kind = cells::valueKind(value);
+    if (kind == ValueKind::kBlob || kind == ValueKind::kText) atom_ = cells::flattenText(CellRef::borrow(value));
     return readAddressOrText(atom_.empty() ? value : atom_.get(), view_);
   }
   char* get() const { return view_.get(); }
