@@ -9,6 +9,7 @@
 #include "eval/analysis.h"
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_spread.h"
+#include "eval/machine_facts.h"
 #include "eval/profile.h"
 #include "eval/reducer.h"
 #include "eval/resolution.h"
@@ -28,12 +29,6 @@ bool lambdaTakes(Cell* f, int count) {
     f = cells::rightOf(f);
   }
   return true;
-}
-
-bool endsEvaluation(const Cell* c) {
-  if (cells::isAtomCell(c)) return false;
-  const Cell* l = cells::leftOf(c);
-  return cells::isAtomCell(l) && (cells::firstByteOf(l) == ')' || cells::firstByteOf(l) == ']');
 }
 
 // The application (head a1 ... an) of the top n values, which it takes off the stack.
