@@ -60,13 +60,6 @@ std::optional<unsigned char> byteOfText(Cell* e) {
   return cells::elementByte(cells::textBytes(CellRef::borrow(e)));
 }
 
-bool readBit(Cell* e, bool& on) {
-  if (cells::isOneByteAtom(e, 'K')) on = true;
-  else if (cells::isOneByteAtom(e, 'H')) on = false;
-  else return false;
-  return true;
-}
-
 }  // namespace
 
 CellRef indexLook(CellRef node) {
@@ -177,7 +170,7 @@ CellRef indexCork(CellRef node) {
     }
     case ValueKind::kReal: {
       bool on;
-      if (i < -64 || i > 63 || !readBit(e, on)) return wrongType();
+      if (i < -64 || i > 63 || !readTruth(e, on)) return wrongType();
       if (i < 0) i += 64;
       std::uint64_t mask = std::uint64_t{1} << i;
       std::uint64_t pattern = realPattern(x);
@@ -186,7 +179,7 @@ CellRef indexCork(CellRef node) {
     case ValueKind::kInteger:
     case ValueKind::kBinary: {
       bool on;
-      if (!readBit(e, on)) return wrongType();
+      if (!readTruth(e, on)) return wrongType();
       cells::Bits bits = numberBits(x);
       if (!fromEnd(i, bitLength(bits))) return wrongType();
       cells::setBitTo(bits, static_cast<std::size_t>(i), on);
