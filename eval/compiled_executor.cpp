@@ -465,6 +465,12 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
 Outcome Executor::run() {
   Outcome out{Exit::Value, CellRef()};
   for (;;) {
+    // `frame` points into frames_: it dangles as soon as a frame is pushed (a call, an applied
+    // closure: enterCode, where the vector may move) or this one is left (leave, handOff). `code`
+    // and `in` stay valid, since codes are held for the whole evaluation. So a case reads and
+    // writes `frame` only before such a call and ends right after it, and each turn of the loop
+    // takes the reference again: a frame is 16 bytes (compiled_executor.h), so that costs one
+    // address computation, less than keeping a copy in step with the stack.
     Frame& frame = frames_.back();
     const Code& code = *frame.code;
     const Instr& in = code.instrs[frame.pc++];
