@@ -63,24 +63,25 @@ CellRef realAndIntegerToReal(const CellRef& node, Call function) {
 // a value belongs to no class (and tolower/toupper leave it as it is).
 bool inCharacterRange(int c) { return c >= -128 && c <= 255; }
 
-// One character code and K when the code is in the class, H otherwise.
-template <typename Predicate>
-CellRef characterClass(const CellRef& node, Predicate predicate) {
+// One character code, as the int a C function takes, and the result made from it.
+template <typename Make>
+CellRef fromCharacter(const CellRef& node, Make make) {
   Args args(node, 1);
   std::int64_t c = 0;
   if (!readInteger(args[0], c)) return wrongType();
-  auto narrow = static_cast<int>(c);
-  return truthResult(inCharacterRange(narrow) && predicate(narrow) != 0);
+  return make(static_cast<int>(c));
+}
+
+// One character code and K when the code is in the class, H otherwise.
+template <typename Predicate>
+CellRef characterClass(const CellRef& node, Predicate predicate) {
+  return fromCharacter(node, [predicate](int c) { return truthResult(inCharacterRange(c) && predicate(c) != 0); });
 }
 
 // One character code and the code it maps to.
 template <typename Map>
 CellRef characterMap(const CellRef& node, Map map) {
-  Args args(node, 1);
-  std::int64_t c = 0;
-  if (!readInteger(args[0], c)) return wrongType();
-  auto narrow = static_cast<int>(c);
-  return signedResult(inCharacterRange(narrow) ? map(narrow) : narrow);
+  return fromCharacter(node, [map](int c) { return signedResult(inCharacterRange(c) ? map(c) : c); });
 }
 
 // Stores a value at a program-given address, which need not be aligned. Address 0 means there
@@ -394,17 +395,11 @@ CellRef mathToupper(CellRef node) {
 
 // The low 32 bits, taken unsigned, below 128.
 CellRef mathIsascii(CellRef node) {
-  Args args(node, 1);
-  std::int64_t c = 0;
-  if (!readInteger(args[0], c)) return wrongType();
-  return truthResult(static_cast<std::uint32_t>(c) < 128);
+  return fromCharacter(node, [](int c) { return truthResult(static_cast<std::uint32_t>(c) < 128); });
 }
 
 CellRef mathToascii(CellRef node) {
-  Args args(node, 1);
-  std::int64_t c = 0;
-  if (!readInteger(args[0], c)) return wrongType();
-  return signedResult(c & 0x7F);
+  return fromCharacter(node, [](int c) { return signedResult(c & 0x7F); });
 }
 
 // ---- Number conversion ------------------------------------------------------------------------

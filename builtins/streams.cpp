@@ -48,6 +48,14 @@ namespace {
 
 std::FILE* asStream(std::int64_t value) { return pointerAt<std::FILE>(value); }
 
+// The stream at a program's address, which must be open or a standard stream (a "Fault" for the
+// builtin otherwise).
+std::FILE* openStream(const char* builtin, std::int64_t value) {
+  std::FILE* s = asStream(value);
+  requireOpenStream(builtin, s);
+  return s;
+}
+
 // The result of a call refused before it reached the library.
 CellRef refused(CellRef failure) {
   errno = EINVAL;
@@ -90,8 +98,7 @@ CellRef streamToInteger(const CellRef& node, const char* name, Call call) {
   std::int64_t stream = 0;
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(signedResult(EOF));
-  std::FILE* s = asStream(stream);
-  requireOpenStream(name, s);
+  std::FILE* s = openStream(name, stream);
   return signedResult(guardMemory(name, [s, call] { return call(s); }));
 }
 
@@ -102,8 +109,7 @@ CellRef streamToDone(const CellRef& node, const char* name, Call call) {
   std::int64_t stream = 0;
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(doneResult());
-  std::FILE* s = asStream(stream);
-  requireOpenStream(name, s);
+  std::FILE* s = openStream(name, stream);
   guardMemory(name, [s, call] { call(s); });
   return doneResult();
 }
@@ -117,8 +123,7 @@ CellRef characterToStream(const CellRef& node, const char* name, Call call) {
   if (!readIntegers(args, character, stream)) return wrongType();
   if (stream == 0) return refused(signedResult(EOF));
   int c = lowInt(character);
-  std::FILE* s = asStream(stream);
-  requireOpenStream(name, s);
+  std::FILE* s = openStream(name, stream);
   return signedResult(guardMemory(name, [c, s, call] { return call(c, s); }));
 }
 
@@ -194,8 +199,7 @@ CellRef ioFclose(CellRef node) {
   std::int64_t stream = 0;
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(signedResult(EOF));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fclose", s);
+  std::FILE* s = openStream("fclose", stream);
   forgetHandle(HandleKind::kStream, s);
   return signedResult(guardMemory("fclose", [s] { return std::fclose(s); }));
 }
@@ -249,8 +253,7 @@ CellRef ioSetbuf(CellRef node) {
   if (!readIntegers(args, stream, buffer)) return wrongType();
   if (stream == 0) return refused(doneResult());
   // A null buffer makes the stream unbuffered, as setbuf does.
-  std::FILE* s = asStream(stream);
-  requireOpenStream("setbuf", s);
+  std::FILE* s = openStream("setbuf", stream);
   char* room = asAddress(buffer);
   int mode = buffer == 0 ? _IONBF : _IOFBF;
   guardMemory("setbuf", [s, room, mode] { return std::setvbuf(s, room, mode, kSetbufSize); });
@@ -279,8 +282,7 @@ CellRef ioFgets(CellRef node) {
   if (buffer == 0 || stream == 0) return refused(addressResult(nullptr));
   char* room = asAddress(buffer);
   int limit = lowInt(size);
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fgets", s);
+  std::FILE* s = openStream("fgets", stream);
   return addressResult(guardMemory("fgets", [room, limit, s] { return std::fgets(room, limit, s); }));
 }
 
@@ -300,8 +302,7 @@ CellRef ioFread(CellRef node) {
   std::optional<std::size_t> bytes = totalBytes(itemSize, items);
   if (stream == 0 || !bytes || (buffer == 0 && *bytes != 0)) return refused(unsignedResult(0));
   char* room = asAddress(buffer);
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fread", s);
+  std::FILE* s = openStream("fread", stream);
   return unsignedResult(guardMemory("fread", [room, itemSize, items, s] { return std::fread(room, itemSize, items, s); }));
 }
 
@@ -331,8 +332,7 @@ CellRef ioFputs(CellRef node) {
   if (!readIntegers(args, text, stream)) return wrongType();
   if (text == 0 || stream == 0) return refused(signedResult(EOF));
   const char* line = asAddress(text);
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fputs", s);
+  std::FILE* s = openStream("fputs", stream);
   probeString("fputs", line);
   return signedResult(guardMemory("fputs", [line, s] { return std::fputs(line, s); }));
 }
@@ -365,8 +365,7 @@ CellRef ioFwrite(CellRef node) {
   bool beyondData = !bytes || (extent && *bytes > *extent) || (data.get() == nullptr && *bytes != 0);
   if (stream == 0 || beyondData) return refused(signedResult(0));
   const char* from = data.get();
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fwrite", s);
+  std::FILE* s = openStream("fwrite", stream);
   return signedResult(static_cast<std::int64_t>(
       guardMemory("fwrite", [from, itemSize, items, s] { return std::fwrite(from, itemSize, items, s); })));
 }
@@ -392,8 +391,7 @@ CellRef ioFseek(CellRef node) {
   if (!readIntegers(args, stream, offset, origin)) return wrongType();
   if (stream == 0) return refused(signedResult(-1));
   long offset32 = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fseek", s);
+  std::FILE* s = openStream("fseek", stream);
   int whence = lowInt(origin);
   return signedResult(guardMemory("fseek", [s, offset32, whence] { return std::fseek(s, offset32, whence); }));
 }
@@ -414,8 +412,7 @@ CellRef ioFgetpos(CellRef node) {
   std::int64_t position = 0;
   if (!readIntegers(args, stream, position)) return wrongType();
   if (stream == 0 || position == 0) return refused(signedResult(-1));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fgetpos", s);
+  std::FILE* s = openStream("fgetpos", stream);
   char* slot = asAddress(position);
   return signedResult(guardMemory("fgetpos", [s, slot] {
     off_t offset = ::ftello(s);
@@ -431,8 +428,7 @@ CellRef ioFsetpos(CellRef node) {
   std::int64_t position = 0;
   if (!readIntegers(args, stream, position)) return wrongType();
   if (stream == 0 || position == 0) return refused(signedResult(-1));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fsetpos", s);
+  std::FILE* s = openStream("fsetpos", stream);
   const char* slot = asAddress(position);
   return signedResult(guardMemory("fsetpos", [s, slot] {
     auto stored = get<std::int64_t>(slot);

@@ -131,7 +131,7 @@ CellRef compareTwoBounded(const CellRef& node, const char* name, Compare compare
   return signedResult(guardMemory(name, [x, y, count, compare] { return compare(x, y, count); }));
 }
 
-// (block, block, n) -> the C function's pointer result, for memcpy and memmove.
+// (address, address, n) -> the C function's pointer result, for memcpy, memmove and strncpy.
 template <typename Transfer>
 CellRef transferBlock(const CellRef& node, const char* name, Transfer transfer) {
   Args args(node, 3);
@@ -143,6 +143,19 @@ CellRef transferBlock(const CellRef& node, const char* name, Transfer transfer) 
   // With nothing to move the library is not called: its pointers may then be anything, null too.
   if (count == 0) return addressResult(to);
   return addressResult(guardMemory(name, [to, from, count, transfer] { return transfer(to, from, count); }));
+}
+
+// (integer destination, string) -> the destination, after the copy into it.
+template <typename Copy>
+CellRef copyToDestination(const CellRef& node, const char* name, Copy copy) {
+  Args args(node, 2);
+  std::int64_t destination = 0;
+  PointerView source;
+  if (!readInteger(args[0], destination) || !readAddressOrText(args[1], source)) return wrongType();
+  char* to = asAddress(destination);
+  const char* from = source.get();
+  guardMemory(name, [to, from, copy] { copy(to, from); });
+  return addressResult(to);
 }
 
 // (string in which to search, byte) -> the address the search found in it, or 0.
@@ -213,35 +226,17 @@ CellRef strStrncasecmp(CellRef node) {
 }
 
 CellRef strStrcpy(CellRef node) {
-  Args args(node, 2);
-  std::int64_t destination = 0;
-  PointerView source;
-  if (!readInteger(args[0], destination) || !readAddressOrText(args[1], source)) return wrongType();
-  char* to = asAddress(destination);
-  const char* from = source.get();
-  guardMemory("strcpy", [to, from] { copyString(to, from); });
-  return addressResult(to);
+  return copyToDestination(node, "strcpy", [](char* to, const char* from) { copyString(to, from); });
 }
 
 CellRef strStrncpy(CellRef node) {
-  Args args(node, 3);
-  std::int64_t destination = 0, source = 0, n = 0;
-  if (!readIntegers(args, destination, source, n)) return wrongType();
-  char* to = asAddress(destination);
-  const char* from = asAddress(source);
-  std::size_t count = byteCount(n);
-  return addressResult(guardMemory("strncpy", [to, from, count] { return std::strncpy(to, from, count); }));
+  return transferBlock(node, "strncpy",
+                       [](char* to, const char* from, std::size_t n) { return std::strncpy(to, from, n); });
 }
 
 CellRef strStrcat(CellRef node) {
-  Args args(node, 2);
-  std::int64_t destination = 0;
-  PointerView source;
-  if (!readInteger(args[0], destination) || !readAddressOrText(args[1], source)) return wrongType();
-  char* to = asAddress(destination);
-  const char* from = source.get();
-  guardMemory("strcat", [to, from] { copyString(to + stringLength(to), from); });
-  return addressResult(to);
+  return copyToDestination(node, "strcat",
+                           [](char* to, const char* from) { copyString(to + stringLength(to), from); });
 }
 
 CellRef strStrncat(CellRef node) {
@@ -354,12 +349,12 @@ CellRef strMemcmp(CellRef node) {
 
 CellRef strMemcpy(CellRef node) {
   return transferBlock(node, "memcpy",
-                       [](void* to, const void* from, std::size_t n) { return std::memcpy(to, from, n); });
+                       [](char* to, const char* from, std::size_t n) { return std::memcpy(to, from, n); });
 }
 
 CellRef strMemmove(CellRef node) {
   return transferBlock(node, "memmove",
-                       [](void* to, const void* from, std::size_t n) { return std::memmove(to, from, n); });
+                       [](char* to, const char* from, std::size_t n) { return std::memmove(to, from, n); });
 }
 
 // memset tests nothing: all three arguments are taken as integers.
