@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,23 +25,48 @@ using cells::CellRef;
 // ---- Calling a builtin ----------------------------------------------------------------------
 
 // The node applying the builtin `name` to the arguments, first to last: the left spine of Pairs
-// the reducer hands an entry.
+// the reducer hands an entry. The arguments in braces are copies that live until the end of the
+// statement, so while the builtin runs each of them is shared; nodeOf below hands over the only
+// reference instead.
 inline CellRef applied(std::string_view name, std::vector<CellRef> args) {
   CellRef node(name);
   for (CellRef& arg : args) node = cells::makePair(std::move(node), std::move(arg));
   return node;
 }
 
-// The builtin `name` called through the table on its application to the arguments, whose number
-// must be its arity. A name the table lacks fails the test and gives Z.
-inline CellRef call(const std::string& name, std::vector<CellRef> args = {}) {
+// The same node from arguments passed one by one and moved in: a value the test gives up is held
+// by the node alone, as the reducer hands a builtin a value nothing else holds. For the builtins
+// that may reuse an unshared argument (a text grown in place), and for counts of what a call
+// frees.
+template <typename... Arguments>
+CellRef nodeOf(std::string_view name, Arguments... args) {
+  CellRef node(name);
+  ((node = cells::makePair(std::move(node), std::move(args))), ...);
+  return node;
+}
+
+// The builtin `name` called through the table on the node, whose number of arguments must be
+// its arity. A name the table lacks fails the test and gives Z.
+inline CellRef callOn(const std::string& name, CellRef node, std::size_t count) {
   auto found = builtinTable().find(name);
   if (found == builtinTable().end()) {
     ADD_FAILURE() << "no builtin named " << name;
     return CellRef("Z");
   }
-  EXPECT_EQ(found->second.arity, args.size()) << name;
-  return found->second.entry(applied(name, std::move(args)));
+  EXPECT_EQ(found->second.arity, count) << name;
+  return found->second.entry(std::move(node));
+}
+
+// The builtin `name` applied to the arguments in braces and called through the table.
+inline CellRef call(const std::string& name, std::vector<CellRef> args = {}) {
+  std::size_t count = args.size();
+  return callOn(name, applied(name, std::move(args)), count);
+}
+
+// The builtin `name` applied to the arguments, each moved in (see nodeOf), and called.
+template <typename... Arguments>
+CellRef callWith(const std::string& name, Arguments... args) {
+  return callOn(name, nodeOf(name, std::move(args)...), sizeof...(Arguments));
 }
 
 // ---- Arguments ------------------------------------------------------------------------------
