@@ -127,6 +127,19 @@ CellRef characterToStream(const CellRef& node, const char* name, Call call) {
   return signedResult(guardMemory(name, [c, s, call] { return call(c, s); }));
 }
 
+// A stream and the address of a program's position record, and 0 or -1 as the call gives it.
+template <typename Call>
+CellRef streamAndPosition(const CellRef& node, const char* name, Call call) {
+  Args args(node, 2);
+  std::int64_t stream = 0;
+  std::int64_t position = 0;
+  if (!readIntegers(args, stream, position)) return wrongType();
+  if (stream == 0 || position == 0) return refused(signedResult(-1));
+  std::FILE* s = openStream(name, stream);
+  char* slot = asAddress(position);
+  return signedResult(guardMemory(name, [s, slot, call] { return call(s, slot); }));
+}
+
 // An address-or-text path and a signed integer result. The library hands the path to the
 // kernel, which refuses an unreadable one with EFAULT; nothing faults.
 template <typename Call>
@@ -407,33 +420,19 @@ CellRef ioRewind(CellRef node) {
 // A stream position as programs hold it: the 8-byte file offset. The C library's own fpos_t is
 // larger here, and a program that sized its position record for 8 bytes must not be overrun.
 CellRef ioFgetpos(CellRef node) {
-  Args args(node, 2);
-  std::int64_t stream = 0;
-  std::int64_t position = 0;
-  if (!readIntegers(args, stream, position)) return wrongType();
-  if (stream == 0 || position == 0) return refused(signedResult(-1));
-  std::FILE* s = openStream("fgetpos", stream);
-  char* slot = asAddress(position);
-  return signedResult(guardMemory("fgetpos", [s, slot] {
+  return streamAndPosition(node, "fgetpos", [](std::FILE* s, char* slot) {
     off_t offset = ::ftello(s);
     if (offset < 0) return -1;
     put<std::int64_t>(slot, offset);
     return 0;
-  }));
+  });
 }
 
 CellRef ioFsetpos(CellRef node) {
-  Args args(node, 2);
-  std::int64_t stream = 0;
-  std::int64_t position = 0;
-  if (!readIntegers(args, stream, position)) return wrongType();
-  if (stream == 0 || position == 0) return refused(signedResult(-1));
-  std::FILE* s = openStream("fsetpos", stream);
-  const char* slot = asAddress(position);
-  return signedResult(guardMemory("fsetpos", [s, slot] {
+  return streamAndPosition(node, "fsetpos", [](std::FILE* s, char* slot) {
     auto stored = get<std::int64_t>(slot);
     return ::fseeko(s, static_cast<off_t>(stored), SEEK_SET) == 0 ? 0 : -1;
-  }));
+  });
 }
 
 // ---- Files by name --------------------------------------------------------------------------
