@@ -55,7 +55,12 @@ using cells::BigInt;
 
 // ---- Numbers --------------------------------------------------------------------------------
 
-bool isNumberKind(char kind) { return kind == 'e' || kind == 'i' || kind == 'o'; }
+using cells::isNumberKind;
+
+// The kind of an exact result: binary when either operand is, an integer otherwise.
+ValueKind exactResultKind(ValueKind a, ValueKind b) {
+  return a == ValueKind::kBinary || b == ValueKind::kBinary ? ValueKind::kBinary : ValueKind::kInteger;
+}
 
 // K or H, made fresh without measuring anything: every comparison makes one.
 CellRef truth(bool value) { return cells::makeOneByteAtom(value ? 'K' : 'H'); }
@@ -83,7 +88,7 @@ std::optional<BigInt> integerValue(std::string_view text) {
 // A number read from a decimal Atom: its value and its kind letter.
 struct DecimalOperand {
   BigInt value;
-  char kind = 'i';
+  ValueKind kind = ValueKind::kInteger;
 };
 
 // Reads a decimal Atom's value and kind in one pass over its bytes, which also tests that every
@@ -93,7 +98,7 @@ bool readDecimalOperand(Cell* value, DecimalOperand& out) {
   if (!cells::isAtomCell(value) || !cells::isDigitChar(cells::atomData(value)[0])) return false;
   std::string_view text = cells::atomBytesOf(value);
   bool binary = text.size() >= 2 && text[1] == '0' && text[0] == '0';
-  out.kind = binary ? 'o' : 'i';
+  out.kind = binary ? ValueKind::kBinary : ValueKind::kInteger;
   if (binary) {
     std::optional<BigInt> n = binaryNumberValue(text);
     if (!n) return false;
@@ -116,7 +121,7 @@ bool readDecimalOperand(Cell* value, DecimalOperand& out) {
 }
 
 // The value of an argument of kind 'i' or 'o', in either form.
-std::optional<BigInt> numberValue(Cell* value, char kind) {
+std::optional<BigInt> numberValue(Cell* value, ValueKind kind) {
   std::string listText;
   std::string_view text;
   if (cells::isAtomCell(value)) {
@@ -128,7 +133,7 @@ std::optional<BigInt> numberValue(Cell* value, char kind) {
     text = listText;
   }
   if (text.empty()) return std::nullopt;
-  return kind == 'o' ? binaryNumberValue(text) : integerValue(text);
+  return kind == ValueKind::kBinary ? binaryNumberValue(text) : integerValue(text);
 }
 
 // The kind 'o' text of a negative value, its magnitude 2^z (1 + 2D) read off the binary words.
@@ -183,8 +188,8 @@ CellRef negatedIntegerAtom(std::string_view text) {
   return atom;
 }
 
-CellRef makeNumber(const BigInt& value, char kind) {
-  if (kind == 'o') return CellRef(binaryNumberText(value));
+CellRef makeNumber(const BigInt& value, ValueKind kind) {
+  if (kind == ValueKind::kBinary) return CellRef(binaryNumberText(value));
   return cells::makeIntegerAtom(value);
 }
 
@@ -195,8 +200,8 @@ double toDouble(const BigInt& value) {
 }
 
 // A numeric argument as a double: a real's own value, an integer through strtod.
-std::optional<double> doubleValue(Cell* value, char kind) {
-  if (kind == 'e') return cells::realValue(value);
+std::optional<double> doubleValue(Cell* value, ValueKind kind) {
+  if (kind == ValueKind::kReal) return cells::realValue(value);
   std::optional<BigInt> n = numberValue(value, kind);
   if (!n) return std::nullopt;
   return toDouble(*n);
@@ -207,8 +212,8 @@ std::optional<double> doubleValue(Cell* value, char kind) {
 std::string textOf(Cell* value) { return cells::textBytes(CellRef::borrow(value)); }
 
 // A number written out for joining onto a text.
-std::optional<std::string> numberText(Cell* value, char kind) {
-  if (kind == 'e') return cells::realText(CellRef::borrow(value));
+std::optional<std::string> numberText(Cell* value, ValueKind kind) {
+  if (kind == ValueKind::kReal) return cells::realText(CellRef::borrow(value));
   return cells::integerText(CellRef::borrow(value));
 }
 
@@ -277,8 +282,8 @@ std::optional<BigInt> integerOperation(Op op, const BigInt& a, const BigInt& b) 
   return std::nullopt;
 }
 
-CellRef numericOperation(Op op, Cell* a, char ka, Cell* b, char kb) {
-  if (ka == 'e' || kb == 'e') {
+CellRef numericOperation(Op op, Cell* a, ValueKind ka, Cell* b, ValueKind kb) {
+  if (ka == ValueKind::kReal || kb == ValueKind::kReal) {
     std::optional<double> x = doubleValue(a, ka), y = doubleValue(b, kb);
     if (!x || !y) return wrongType();
     return realResult(realOperation(op, *x, *y));
@@ -287,7 +292,7 @@ CellRef numericOperation(Op op, Cell* a, char ka, Cell* b, char kb) {
   if (!x || !y) return wrongType();
   std::optional<BigInt> result = integerOperation(op, *x, *y);
   if (!result) return wrongType();
-  return makeNumber(*result, ka == 'o' || kb == 'o' ? 'o' : 'i');
+  return makeNumber(*result, exactResultKind(ka, kb));
 }
 
 // The text a followed by the bytes of `tail`. When nobody but this call holds the text Atom a
@@ -307,19 +312,19 @@ CellRef joinTexts(CellRef node, Cell* a, const std::string& tail) {
 }
 
 // plus beyond numbers: blobs join, texts join, a text joins the written-out number.
-CellRef joinOperation(CellRef node, Cell* a, char ka, Cell* b, char kb) {
-  if (ka == 'a' && kb == 'a') {
+CellRef joinOperation(CellRef node, Cell* a, ValueKind ka, Cell* b, ValueKind kb) {
+  if (ka == ValueKind::kBlob && kb == ValueKind::kBlob) {
     std::string payload(cells::blobPayload(a));
     payload.append(cells::blobPayload(b));
     return cells::makeBlob(payload);
   }
-  if (ka == 'u' && kb == 'u') return joinTexts(std::move(node), a, textOf(b));
-  if (ka == 'u' && isNumberKind(kb)) {
+  if (ka == ValueKind::kText && kb == ValueKind::kText) return joinTexts(std::move(node), a, textOf(b));
+  if (ka == ValueKind::kText && isNumberKind(kb)) {
     std::optional<std::string> number = numberText(b, kb);
     if (!number) return wrongType();
     return joinTexts(std::move(node), a, *number);
   }
-  if (isNumberKind(ka) && kb == 'u') {
+  if (isNumberKind(ka) && kb == ValueKind::kText) {
     std::optional<std::string> number = numberText(a, ka);
     if (!number) return wrongType();
     return cells::makeText(*number + textOf(b));
@@ -387,10 +392,10 @@ CellRef arithmetic(CellRef node, Op op) {
   if (readDecimalOperand(args[0], p) && readDecimalOperand(args[1], q)) {
     std::optional<BigInt> result = integerOperation(op, p.value, q.value);
     if (!result) return wrongType();
-    return makeNumber(*result, p.kind == 'o' || q.kind == 'o' ? 'o' : 'i');
+    return makeNumber(*result, exactResultKind(p.kind, q.kind));
   }
-  char ka = cells::valueKind(args[0]), kb = cells::valueKind(args[1]);
-  if (ka == 'w' || kb == 'w') return wrongType();
+  ValueKind ka = cells::valueKind(args[0]), kb = cells::valueKind(args[1]);
+  if (ka == ValueKind::kOther || kb == ValueKind::kOther) return wrongType();
   if (isNumberKind(ka) && isNumberKind(kb)) return numericOperation(op, args[0], ka, args[1], kb);
   if (op == Op::kPlus) return joinOperation(std::move(node), args[0], ka, args[1], kb);
   return wrongType();
@@ -400,22 +405,22 @@ CellRef arithmetic(CellRef node, Op op) {
 
 // The order of two values of the same kind: -1, 0 or 1, or nothing when they are unordered (a
 // NaN) or unreadable.
-std::optional<int> orderWithinKind(Cell* a, Cell* b, char kind) {
+std::optional<int> orderWithinKind(Cell* a, Cell* b, ValueKind kind) {
   switch (kind) {
-    case 'e': {
+    case ValueKind::kReal: {
       double x = cells::realValue(a), y = cells::realValue(b);
       if (std::isunordered(x, y)) return std::nullopt;
       return x < y ? -1 : (x > y ? 1 : 0);
     }
-    case 'i':
-    case 'o': {
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: {
       std::optional<BigInt> x = numberValue(a, kind), y = numberValue(b, kind);
       if (!x || !y) return std::nullopt;
       return BigInt::compare(*x, *y);
     }
-    case 'u':
+    case ValueKind::kText:
       return compareBytes(textOf(a), textOf(b));
-    case 'a':
+    case ValueKind::kBlob:
       return compareBytes(cells::blobPayload(a), cells::blobPayload(b));
     default:
       return std::nullopt;
@@ -433,14 +438,14 @@ CellRef ordering(CellRef node, bool wantLess) {
     int order = BigInt::compare(p.value, q.value);
     return truth(wantLess ? order < 0 : order >= 0);
   }
-  char ka = cells::valueKind(args[0]), kb = cells::valueKind(args[1]);
-  if (ka == 'w' || kb == 'w') return wrongType();
+  ValueKind ka = cells::valueKind(args[0]), kb = cells::valueKind(args[1]);
+  if (ka == ValueKind::kOther || kb == ValueKind::kOther) return wrongType();
   if (ka != kb) return truth(wantLess ? ka < kb : ka > kb);
   std::optional<int> order = orderWithinKind(args[0], args[1], ka);
   if (!order) {
     // Unordered reals make both H. An unreadable number cannot occur after the kind test, but
     // would give Z rather than a made-up answer.
-    return ka == 'e' ? truth(false) : wrongType();
+    return ka == ValueKind::kReal ? truth(false) : wrongType();
   }
   return truth(wantLess ? *order < 0 : *order >= 0);
 }
@@ -458,22 +463,22 @@ std::optional<std::string_view> canonicalText(Cell* value, std::string& held) {
 // same: K, H, or nothing for Z.
 std::optional<bool> sameValues(Cell* a, Cell* b) {
   if (a == b) return true;
-  char ka = cells::valueKind(a), kb = cells::valueKind(b);
-  if (ka == 'w' || kb == 'w') return std::nullopt;
+  ValueKind ka = cells::valueKind(a), kb = cells::valueKind(b);
+  if (ka == ValueKind::kOther || kb == ValueKind::kOther) return std::nullopt;
   if (ka != kb) return false;
   switch (ka) {
-    case 'e':
+    case ValueKind::kReal:
       return cells::realValue(a) == cells::realValue(b);  // false for a NaN, true for 0.0 and -0.0
-    case 'i':
-    case 'o': {
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: {
       std::string heldX, heldY;
       std::optional<std::string_view> x = canonicalText(a, heldX), y = canonicalText(b, heldY);
       if (!x || !y) return std::nullopt;
       return *x == *y;
     }
-    case 'u':
+    case ValueKind::kText:
       return textOf(a) == textOf(b);
-    default:  // 'a'
+    default:  // ValueKind::kBlob
       return cells::blobPayload(a) == cells::blobPayload(b);
   }
 }
@@ -608,16 +613,16 @@ CellRef arithBuck(CellRef node) {
   Args args(node, 1);
   Cell* value = args[0];
   switch (cells::valueKind(value)) {
-    case 'e':
+    case ValueKind::kReal:
       return truth(!std::signbit(cells::realValue(value)));
-    case 'i':
-    case 'o':
+    case ValueKind::kInteger:
+    case ValueKind::kBinary:
       return truth(cells::isNonNegative(CellRef::borrow(value)));
-    case 'a': {
+    case ValueKind::kBlob: {
       std::string_view payload = cells::blobPayload(value);
       return payload.empty() ? wrongType() : firstByteText(payload[0]);
     }
-    case 'u': {
+    case ValueKind::kText: {
       std::string text = textOf(value);
       return text.empty() ? wrongType() : firstElementText(text);
     }
@@ -629,22 +634,22 @@ CellRef arithBuck(CellRef node) {
 CellRef arithWave(CellRef node) {
   Args args(node, 1);
   Cell* value = args[0];
-  char kind = cells::valueKind(value);
+  ValueKind kind = cells::valueKind(value);
   switch (kind) {
-    case 'e':
+    case ValueKind::kReal:
       return realResult(-cells::realValue(value));
-    case 'i':
+    case ValueKind::kInteger:
       if (cells::isAtomCell(value)) return negatedIntegerAtom(cells::atomBytesOf(value));
       [[fallthrough]];
-    case 'o': {
+    case ValueKind::kBinary: {
       std::optional<BigInt> n = numberValue(value, kind);
       return n ? makeNumber(n->negated(), kind) : wrongType();
     }
-    case 'a': {
+    case ValueKind::kBlob: {
       std::string_view payload = cells::blobPayload(value);
       return payload.empty() ? wrongType() : cells::makeBlob(payload.substr(1));
     }
-    case 'u': {
+    case ValueKind::kText: {
       std::string text = textOf(value);
       if (text.empty()) return wrongType();
       // The text without its first element: a group goes whole, never leaving half of one.

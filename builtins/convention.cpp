@@ -67,13 +67,13 @@ bool readTruth(Cell* value, bool& out) {
 
 bool readAddressOrText(Cell* value, PointerView& out) {
   switch (cells::valueKind(value)) {
-    case 'i':
+    case ValueKind::kInteger:
       out.address_ = asAddress(cells::integerToInt64(CellRef::borrow(value)));
       return true;
-    case 'a':
+    case ValueKind::kBlob:
       out.address_ = const_cast<char*>(cells::blobPayload(value).data());
       return true;
-    case 'u':
+    case ValueKind::kText:
       if (cells::isAtomCell(value)) {
         out.address_ = cells::atomDataMutable(value);
       } else {

@@ -14,6 +14,7 @@ namespace vorn::builtins {
 
 using cells::Cell;
 using cells::CellRef;
+using cells::ValueKind;
 
 // The arguments of a node that applies a builtin to exactly `arity` arguments, first to last.
 // The Cells are borrowed from the node, which the entry holds for the whole call. An `arity`
@@ -65,7 +66,7 @@ class PointerView {
   char* address_ = nullptr;
   std::string joined_;
 };
-// Kinds 'a', 'i' and 'u'; false (and the view untouched) for any other kind.
+// Kinds blob, integer and text; false (and the view untouched) for any other kind.
 bool readAddressOrText(Cell* value, PointerView& out);
 
 // ---- Result makers --------------------------------------------------------------------------

@@ -132,6 +132,16 @@ void fillRecord(char* record, const Entry& entry, std::int32_t nextOffset) {
   std::memcpy(record + kDirentName.offset, entry.name.c_str(), entry.name.size() + 1);
 }
 
+// One directory handle argument, the address a program holds, and the result `use` makes of the
+// handle; a null handle is handed on too, since each binding gives it a meaning of its own.
+template <typename Use>
+CellRef withHandle(const CellRef& node, Use use) {
+  Args args(node, 1);
+  std::int64_t address = 0;
+  if (!readInteger(args[0], address)) return wrongType();
+  return use(asAddress(address));
+}
+
 }  // namespace
 
 CellRef dirOpendir(CellRef node) {
@@ -159,48 +169,44 @@ CellRef dirOpendir(CellRef node) {
 }
 
 CellRef dirReaddir(CellRef node) {
-  Args args(node, 1);
-  std::int64_t address = 0;
-  if (!readInteger(args[0], address)) return wrongType();
-  char* handle = asAddress(address);
-  if (handle != nullptr) requireLive("readdir", HandleKind::kDirectory, handle);
-  ReaderState* state = handle != nullptr ? stateOf("readdir", handle) : nullptr;
-  if (state == nullptr) {
-    errno = EBADF;
-    return addressResult(nullptr);
-  }
-  std::optional<Entry> entry = std::move(state->ahead);
-  state->ahead.reset();
-  if (!entry) entry = nextEntry(*state);
-  if (!entry) return addressResult(nullptr);
-  state->ahead = nextEntry(*state);
-  std::int32_t next = state->ahead ? nameHash(state->ahead->name) : kLastEntry;
-  const Entry& filled = *entry;
-  guardMemory("readdir", [handle, &filled, next] { fillRecord(handle, filled, next); });
-  return addressResult(handle);
+  return withHandle(node, [](char* handle) {
+    if (handle != nullptr) requireLive("readdir", HandleKind::kDirectory, handle);
+    ReaderState* state = handle != nullptr ? stateOf("readdir", handle) : nullptr;
+    if (state == nullptr) {
+      errno = EBADF;
+      return addressResult(nullptr);
+    }
+    std::optional<Entry> entry = std::move(state->ahead);
+    state->ahead.reset();
+    if (!entry) entry = nextEntry(*state);
+    if (!entry) return addressResult(nullptr);
+    state->ahead = nextEntry(*state);
+    std::int32_t next = state->ahead ? nameHash(state->ahead->name) : kLastEntry;
+    const Entry& filled = *entry;
+    guardMemory("readdir", [handle, &filled, next] { fillRecord(handle, filled, next); });
+    return addressResult(handle);
+  });
 }
 
 CellRef dirClosedir(CellRef node) {
-  Args args(node, 1);
-  std::int64_t address = 0;
-  if (!readInteger(args[0], address)) return wrongType();
-  char* handle = asAddress(address);
-  if (handle == nullptr) {
-    errno = EBADF;
-    return signedResult(-1);
-  }
-  if (!forgetHandle(HandleKind::kDirectory, handle)) notLiveFault("closedir", HandleKind::kDirectory, handle);
-  ReaderState* state = stateOf("closedir", handle);
-  int result = -1;
-  if (state == nullptr) {
-    errno = EBADF;
-  } else {
-    result = ::closedir(state->directory);
-    delete state;
-  }
-  setState("closedir", handle, nullptr);
-  std::free(handle);
-  return signedResult(result);
+  return withHandle(node, [](char* handle) {
+    if (handle == nullptr) {
+      errno = EBADF;
+      return signedResult(-1);
+    }
+    if (!forgetHandle(HandleKind::kDirectory, handle)) notLiveFault("closedir", HandleKind::kDirectory, handle);
+    ReaderState* state = stateOf("closedir", handle);
+    int result = -1;
+    if (state == nullptr) {
+      errno = EBADF;
+    } else {
+      result = ::closedir(state->directory);
+      delete state;
+    }
+    setState("closedir", handle, nullptr);
+    std::free(handle);
+    return signedResult(result);
+  });
 }
 
 CellRef dirDirent(CellRef) { return signedResult(kRecordSize); }

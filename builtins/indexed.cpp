@@ -60,13 +60,6 @@ std::optional<unsigned char> byteOfText(Cell* e) {
   return cells::elementByte(cells::textBytes(CellRef::borrow(e)));
 }
 
-bool readBit(Cell* e, bool& on) {
-  if (cells::isOneByteAtom(e, 'K')) on = true;
-  else if (cells::isOneByteAtom(e, 'H')) on = false;
-  else return false;
-  return true;
-}
-
 }  // namespace
 
 CellRef indexLook(CellRef node) {
@@ -75,23 +68,23 @@ CellRef indexLook(CellRef node) {
   if (!readInteger(args[0], i)) return wrongType();
   Cell* x = args[1];
   switch (cells::valueKind(x)) {
-    case 'a': {
+    case ValueKind::kBlob: {
       std::string_view payload = cells::blobPayload(x);
       auto length = static_cast<std::int64_t>(payload.size());
       if (!fromEnd(i, length) || i >= length) return wrongType();
       return signedResult(static_cast<signed char>(payload[static_cast<std::size_t>(i)]));
     }
-    case 'e':
+    case ValueKind::kReal:
       if (!fromEnd(i, 64) || i > 64) return wrongType();
       if (i == 64) return truthResult(false);
       return truthResult(((realPattern(x) >> i) & 1) != 0);
-    case 'i':
-    case 'o': {
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: {
       cells::Bits bits = numberBits(x);
       if (!fromEnd(i, bitLength(bits))) return wrongType();
       return truthResult(cells::bitAt(bits, static_cast<std::size_t>(i)));
     }
-    case 'u': {
+    case ValueKind::kText: {
       std::string content = flatText(x);
       auto elements = cells::textElements(content);
       auto count = static_cast<std::int64_t>(elements.size());
@@ -109,21 +102,21 @@ CellRef indexInto(CellRef node) {
   if (!readInteger(args[0], start) || !readNatural(args[1], count)) return wrongType();
   Cell* x = args[2];
   switch (cells::valueKind(x)) {
-    case 'a': {
+    case ValueKind::kBlob: {
       std::string_view payload = cells::blobPayload(x);
       auto length = static_cast<std::int64_t>(payload.size());
       // start + count >= length, written so that no sum of two large numbers overflows.
       if (!fromEnd(start, length) || count >= length - start) return wrongType();
       return cells::makeBlob(payload.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
     }
-    case 'e': {
+    case ValueKind::kReal: {
       if (!fromEnd(start, 64) || count >= 64 - start) return wrongType();
       std::uint64_t bits = realPattern(x) >> start;
       if (count < 64) bits &= (std::uint64_t{1} << count) - 1;
       return unsignedResult(bits);
     }
-    case 'i':
-    case 'o': {
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: {
       cells::Bits bits = numberBits(x);
       if (!fromEnd(start, bitLength(bits))) return wrongType();
       // Bits past the stored ones are zeros and add nothing: the walk ends with them, however
@@ -136,7 +129,7 @@ CellRef indexInto(CellRef node) {
       }
       return cells::fromBits(slice);
     }
-    case 'u': {
+    case ValueKind::kText: {
       std::string content = flatText(x);
       auto elements = cells::textElements(content);
       auto length = static_cast<std::int64_t>(elements.size());
@@ -159,7 +152,7 @@ CellRef indexCork(CellRef node) {
   Cell* e = args[1];
   Cell* x = args[2];
   switch (cells::valueKind(x)) {
-    case 'a': {
+    case ValueKind::kBlob: {
       if (!cells::isTextClass(e)) return wrongType();
       auto byte = byteOfText(e);
       std::string_view payload = cells::blobPayload(x);
@@ -175,24 +168,24 @@ CellRef indexCork(CellRef node) {
       copy[at] = static_cast<char>(*byte);
       return cells::makeBlob(copy);
     }
-    case 'e': {
+    case ValueKind::kReal: {
       bool on;
-      if (i < -64 || i > 63 || !readBit(e, on)) return wrongType();
+      if (i < -64 || i > 63 || !readTruth(e, on)) return wrongType();
       if (i < 0) i += 64;
       std::uint64_t mask = std::uint64_t{1} << i;
       std::uint64_t pattern = realPattern(x);
       return realFromPattern(on ? (pattern | mask) : (pattern & ~mask));
     }
-    case 'i':
-    case 'o': {
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: {
       bool on;
-      if (!readBit(e, on)) return wrongType();
+      if (!readTruth(e, on)) return wrongType();
       cells::Bits bits = numberBits(x);
       if (!fromEnd(i, bitLength(bits))) return wrongType();
       cells::setBitTo(bits, static_cast<std::size_t>(i), on);
       return cells::fromBits(bits);
     }
-    case 'u': {
+    case ValueKind::kText: {
       if (!cells::isTextClass(e)) return wrongType();
       std::string content = flatText(x);
       auto elements = cells::textElements(content);
@@ -239,16 +232,16 @@ CellRef indexRows(CellRef node) {
   Args args(node, 1);
   Cell* x = args[0];
   switch (cells::valueKind(x)) {
-    case 'a': return cells::makeText(cells::escapeGroups(cells::blobPayload(x)));
-    case 'e': return cells::makeText(cells::realText(CellRef::borrow(x)));
-    case 'i': {
+    case ValueKind::kBlob: return cells::makeText(cells::escapeGroups(cells::blobPayload(x)));
+    case ValueKind::kReal: return cells::makeText(cells::realText(CellRef::borrow(x)));
+    case ValueKind::kInteger: {
       std::int64_t value;
       LIB_ASSERT(readInteger(x, value));
       char byte = static_cast<char>(value & 0xFF);
       return cells::makeText(cells::escapeGroups(std::string_view(&byte, 1)));
     }
-    case 'u': return cells::flattenText(CellRef::borrow(x));
-    case 'o': return wrongType();
+    case ValueKind::kText: return cells::flattenText(CellRef::borrow(x));
+    case ValueKind::kBinary: return wrongType();
     default: break;
   }
   Cell* payload = boxedPayload(x);

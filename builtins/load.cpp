@@ -26,9 +26,9 @@ SourceLoader gLoader = nullptr;
 // address, which holds no string.
 std::optional<std::string> sourceOf(Cell* value) {
   switch (cells::valueKind(value)) {
-    case 'a': return std::string(cells::blobPayload(value));
-    case 'u': return cells::textBytes(CellRef::borrow(value));
-    case 'i': {
+    case ValueKind::kBlob: return std::string(cells::blobPayload(value));
+    case ValueKind::kText: return cells::textBytes(CellRef::borrow(value));
+    case ValueKind::kInteger: {
       std::int64_t address;
       if (!readInteger(value, address) || address == 0) return std::nullopt;
       const char* string = asAddress(address);

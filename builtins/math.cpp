@@ -29,14 +29,18 @@ namespace {
 
 // ---- Shapes shared by many entries -----------------------------------------------------------
 
-CellRef realToReal(const CellRef& node, double (*function)(double)) {
+// One real argument and a real result.
+template <typename Call>
+CellRef realToReal(const CellRef& node, Call function) {
   Args args(node, 1);
   double x = 0;
   if (!readReal(args[0], x)) return wrongType();
   return realResult(function(x));
 }
 
-CellRef realsToReal(const CellRef& node, double (*function)(double, double)) {
+// Two real arguments and a real result.
+template <typename Call>
+CellRef realsToReal(const CellRef& node, Call function) {
   Args args(node, 2);
   double x = 0;
   double y = 0;
@@ -44,24 +48,40 @@ CellRef realsToReal(const CellRef& node, double (*function)(double, double)) {
   return realResult(function(x, y));
 }
 
+// A real and an integer (an exponent, or an address to store a second result at) and a real
+// result.
+template <typename Call>
+CellRef realAndIntegerToReal(const CellRef& node, Call function) {
+  Args args(node, 2);
+  double x = 0;
+  std::int64_t n = 0;
+  if (!readReal(args[0], x) || !readInteger(args[1], n)) return wrongType();
+  return realResult(function(x, n));
+}
+
 // The ctype tables cover EOF and -128..255 only; any other int would index past them, so such
 // a value belongs to no class (and tolower/toupper leave it as it is).
 bool inCharacterRange(int c) { return c >= -128 && c <= 255; }
 
-CellRef characterClass(const CellRef& node, int (*predicate)(int)) {
+// One character code, as the int a C function takes, and the result made from it.
+template <typename Make>
+CellRef fromCharacter(const CellRef& node, Make make) {
   Args args(node, 1);
   std::int64_t c = 0;
   if (!readInteger(args[0], c)) return wrongType();
-  auto narrow = static_cast<int>(c);
-  return truthResult(inCharacterRange(narrow) && predicate(narrow) != 0);
+  return make(static_cast<int>(c));
 }
 
-CellRef characterMap(const CellRef& node, int (*map)(int)) {
-  Args args(node, 1);
-  std::int64_t c = 0;
-  if (!readInteger(args[0], c)) return wrongType();
-  auto narrow = static_cast<int>(c);
-  return signedResult(inCharacterRange(narrow) ? map(narrow) : narrow);
+// One character code and K when the code is in the class, H otherwise.
+template <typename Predicate>
+CellRef characterClass(const CellRef& node, Predicate predicate) {
+  return fromCharacter(node, [predicate](int c) { return truthResult(inCharacterRange(c) && predicate(c) != 0); });
+}
+
+// One character code and the code it maps to.
+template <typename Map>
+CellRef characterMap(const CellRef& node, Map map) {
+  return fromCharacter(node, [map](int c) { return signedResult(inCharacterRange(c) ? map(c) : c); });
 }
 
 // Stores a value at a program-given address, which need not be aligned. Address 0 means there
@@ -145,68 +165,112 @@ std::int64_t nextRandom() {
 
 // ---- Real functions ---------------------------------------------------------------------------
 
-#define VORN_REAL_1(entry, call) \
-  CellRef entry(CellRef node) { return realToReal(node, [](double x) { return call(x); }); }
-#define VORN_REAL_2(entry, call)                                              \
-  CellRef entry(CellRef node) {                                               \
-    return realsToReal(node, [](double x, double y) { return call(x, y); }); \
-  }
+CellRef mathAcos(CellRef node) {
+  return realToReal(node, [](double x) { return std::acos(x); });
+}
 
-VORN_REAL_1(mathAcos, std::acos)
-VORN_REAL_1(mathAsin, std::asin)
-VORN_REAL_1(mathAtan, std::atan)
-VORN_REAL_1(mathCeil, std::ceil)
-VORN_REAL_1(mathCos, std::cos)
-VORN_REAL_1(mathCosh, std::cosh)
-VORN_REAL_1(mathErf, std::erf)
-VORN_REAL_1(mathErfc, std::erfc)
-VORN_REAL_1(mathExp, std::exp)
-VORN_REAL_1(mathFabs, std::fabs)
-VORN_REAL_1(mathFloor, std::floor)
-VORN_REAL_1(mathLog, std::log)
-VORN_REAL_1(mathSin, std::sin)
-VORN_REAL_1(mathSinh, std::sinh)
-VORN_REAL_1(mathSqrt, std::sqrt)
-VORN_REAL_1(mathTan, std::tan)
-VORN_REAL_1(mathTanh, std::tanh)
-VORN_REAL_2(mathFmod, std::fmod)
-VORN_REAL_2(mathHypot, std::hypot)
-VORN_REAL_2(mathNextafter, std::nextafter)
-VORN_REAL_2(mathPow, std::pow)
+CellRef mathAsin(CellRef node) {
+  return realToReal(node, [](double x) { return std::asin(x); });
+}
 
-#undef VORN_REAL_1
-#undef VORN_REAL_2
+CellRef mathAtan(CellRef node) {
+  return realToReal(node, [](double x) { return std::atan(x); });
+}
+
+CellRef mathCeil(CellRef node) {
+  return realToReal(node, [](double x) { return std::ceil(x); });
+}
+
+CellRef mathCos(CellRef node) {
+  return realToReal(node, [](double x) { return std::cos(x); });
+}
+
+CellRef mathCosh(CellRef node) {
+  return realToReal(node, [](double x) { return std::cosh(x); });
+}
+
+CellRef mathErf(CellRef node) {
+  return realToReal(node, [](double x) { return std::erf(x); });
+}
+
+CellRef mathErfc(CellRef node) {
+  return realToReal(node, [](double x) { return std::erfc(x); });
+}
+
+CellRef mathExp(CellRef node) {
+  return realToReal(node, [](double x) { return std::exp(x); });
+}
+
+CellRef mathFabs(CellRef node) {
+  return realToReal(node, [](double x) { return std::fabs(x); });
+}
+
+CellRef mathFloor(CellRef node) {
+  return realToReal(node, [](double x) { return std::floor(x); });
+}
+
+CellRef mathLog(CellRef node) {
+  return realToReal(node, [](double x) { return std::log(x); });
+}
+
+CellRef mathSin(CellRef node) {
+  return realToReal(node, [](double x) { return std::sin(x); });
+}
+
+CellRef mathSinh(CellRef node) {
+  return realToReal(node, [](double x) { return std::sinh(x); });
+}
+
+CellRef mathSqrt(CellRef node) {
+  return realToReal(node, [](double x) { return std::sqrt(x); });
+}
+
+CellRef mathTan(CellRef node) {
+  return realToReal(node, [](double x) { return std::tan(x); });
+}
+
+CellRef mathTanh(CellRef node) {
+  return realToReal(node, [](double x) { return std::tanh(x); });
+}
+
+CellRef mathFmod(CellRef node) {
+  return realsToReal(node, [](double x, double y) { return std::fmod(x, y); });
+}
+
+CellRef mathHypot(CellRef node) {
+  return realsToReal(node, [](double x, double y) { return std::hypot(x, y); });
+}
+
+CellRef mathNextafter(CellRef node) {
+  return realsToReal(node, [](double x, double y) { return std::nextafter(x, y); });
+}
+
+CellRef mathPow(CellRef node) {
+  return realsToReal(node, [](double x, double y) { return std::pow(x, y); });
+}
 
 // frexp x p: the mantissa; the exponent goes to p as a 32-bit int.
 CellRef mathFrexp(CellRef node) {
-  Args args(node, 2);
-  double x = 0;
-  std::int64_t slot = 0;
-  if (!readReal(args[0], x) || !readInteger(args[1], slot)) return wrongType();
-  int exponent = 0;
-  double mantissa = std::frexp(x, &exponent);
-  storeAt("frexp", slot, static_cast<std::int32_t>(exponent));
-  return realResult(mantissa);
+  return realAndIntegerToReal(node, [](double x, std::int64_t slot) {
+    int exponent = 0;
+    double mantissa = std::frexp(x, &exponent);
+    storeAt("frexp", slot, static_cast<std::int32_t>(exponent));
+    return mantissa;
+  });
 }
 
 CellRef mathLdexp(CellRef node) {
-  Args args(node, 2);
-  double x = 0;
-  std::int64_t n = 0;
-  if (!readReal(args[0], x) || !readInteger(args[1], n)) return wrongType();
-  return realResult(std::ldexp(x, static_cast<int>(n)));
+  return realAndIntegerToReal(node, [](double x, std::int64_t n) { return std::ldexp(x, static_cast<int>(n)); });
 }
 
 // modf x p: the fractional part; the integral part goes to p as a double.
 CellRef mathModf(CellRef node) {
-  Args args(node, 2);
-  double x = 0;
-  std::int64_t slot = 0;
-  if (!readReal(args[0], x) || !readInteger(args[1], slot)) return wrongType();
-  double integral = 0;
-  double fraction = std::modf(x, &integral);
-  storeAt("modf", slot, integral);
-  return realResult(fraction);
+  return realAndIntegerToReal(node, [](double x, std::int64_t slot) {
+    double integral = 0;
+    double fraction = std::modf(x, &integral);
+    storeAt("modf", slot, integral);
+    return fraction;
+  });
 }
 
 // The absolute value of the 64-bit value; the most negative value is its own, as in two's
@@ -231,21 +295,45 @@ CellRef mathLabs(CellRef node) {
 
 // ---- Character classes --------------------------------------------------------------------------
 
-#define VORN_CLASS(entry, call) \
-  CellRef entry(CellRef node) { return characterClass(node, [](int c) { return call(c); }); }
+CellRef mathIsalnum(CellRef node) {
+  return characterClass(node, [](int c) { return std::isalnum(c); });
+}
 
-VORN_CLASS(mathIsalnum, std::isalnum)
-VORN_CLASS(mathIsalpha, std::isalpha)
-VORN_CLASS(mathIsblank, std::isblank)
-VORN_CLASS(mathIsdigit, std::isdigit)
-VORN_CLASS(mathIsgraph, std::isgraph)
-VORN_CLASS(mathIslower, std::islower)
-VORN_CLASS(mathIsprint, std::isprint)
-VORN_CLASS(mathIspunct, std::ispunct)
-VORN_CLASS(mathIsspace, std::isspace)
-VORN_CLASS(mathIsupper, std::isupper)
+CellRef mathIsalpha(CellRef node) {
+  return characterClass(node, [](int c) { return std::isalpha(c); });
+}
 
-#undef VORN_CLASS
+CellRef mathIsblank(CellRef node) {
+  return characterClass(node, [](int c) { return std::isblank(c); });
+}
+
+CellRef mathIsdigit(CellRef node) {
+  return characterClass(node, [](int c) { return std::isdigit(c); });
+}
+
+CellRef mathIsgraph(CellRef node) {
+  return characterClass(node, [](int c) { return std::isgraph(c); });
+}
+
+CellRef mathIslower(CellRef node) {
+  return characterClass(node, [](int c) { return std::islower(c); });
+}
+
+CellRef mathIsprint(CellRef node) {
+  return characterClass(node, [](int c) { return std::isprint(c); });
+}
+
+CellRef mathIspunct(CellRef node) {
+  return characterClass(node, [](int c) { return std::ispunct(c); });
+}
+
+CellRef mathIsspace(CellRef node) {
+  return characterClass(node, [](int c) { return std::isspace(c); });
+}
+
+CellRef mathIsupper(CellRef node) {
+  return characterClass(node, [](int c) { return std::isupper(c); });
+}
 
 namespace {
 
@@ -301,17 +389,11 @@ CellRef mathToupper(CellRef node) {
 
 // The low 32 bits, taken unsigned, below 128.
 CellRef mathIsascii(CellRef node) {
-  Args args(node, 1);
-  std::int64_t c = 0;
-  if (!readInteger(args[0], c)) return wrongType();
-  return truthResult(static_cast<std::uint32_t>(c) < 128);
+  return fromCharacter(node, [](int c) { return truthResult(static_cast<std::uint32_t>(c) < 128); });
 }
 
 CellRef mathToascii(CellRef node) {
-  Args args(node, 1);
-  std::int64_t c = 0;
-  if (!readInteger(args[0], c)) return wrongType();
-  return signedResult(c & 0x7F);
+  return fromCharacter(node, [](int c) { return signedResult(c & 0x7F); });
 }
 
 // ---- Number conversion ------------------------------------------------------------------------

@@ -58,9 +58,9 @@ std::optional<std::size_t> bufferLength(std::int64_t value) {
 // address (the program vouches for its memory); for a blob or text, its bytes and the zero byte
 // that always follows them.
 std::optional<std::size_t> viewableBytes(Cell* value) {
-  char kind = cells::valueKind(value);
-  if (kind == 'a') return cells::blobPayloadLength(value) + 1;
-  if (kind != 'u') return std::nullopt;
+  ValueKind kind = cells::valueKind(value);
+  if (kind == ValueKind::kBlob) return cells::blobPayloadLength(value) + 1;
+  if (kind != ValueKind::kText) return std::nullopt;
   if (cells::isAtomCell(value)) return cells::atomSizeOf(value) + 1;
   return cells::atomSize(cells::flattenText(CellRef::borrow(value))) + 1;
 }

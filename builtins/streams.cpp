@@ -48,6 +48,14 @@ namespace {
 
 std::FILE* asStream(std::int64_t value) { return pointerAt<std::FILE>(value); }
 
+// The stream at a program's address, which must be open or a standard stream (a "Fault" for the
+// builtin otherwise).
+std::FILE* openStream(const char* builtin, std::int64_t value) {
+  std::FILE* s = asStream(value);
+  requireOpenStream(builtin, s);
+  return s;
+}
+
 // The result of a call refused before it reached the library.
 CellRef refused(CellRef failure) {
   errno = EINVAL;
@@ -59,9 +67,9 @@ CellRef refused(CellRef failure) {
 // no known extent.
 std::optional<std::size_t> knownExtent(Cell* value) {
   switch (cells::valueKind(value)) {
-    case 'a':
+    case ValueKind::kBlob:
       return cells::blobPayloadLength(value) + 1;
-    case 'u':
+    case ValueKind::kText:
       if (cells::isAtomCell(value)) return cells::atomSizeOf(value) + 1;
       return cells::textBytes(CellRef::borrow(value)).size() + 2 + 1;
     default:
@@ -90,8 +98,7 @@ CellRef streamToInteger(const CellRef& node, const char* name, Call call) {
   std::int64_t stream = 0;
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(signedResult(EOF));
-  std::FILE* s = asStream(stream);
-  requireOpenStream(name, s);
+  std::FILE* s = openStream(name, stream);
   return signedResult(guardMemory(name, [s, call] { return call(s); }));
 }
 
@@ -102,8 +109,7 @@ CellRef streamToDone(const CellRef& node, const char* name, Call call) {
   std::int64_t stream = 0;
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(doneResult());
-  std::FILE* s = asStream(stream);
-  requireOpenStream(name, s);
+  std::FILE* s = openStream(name, stream);
   guardMemory(name, [s, call] { call(s); });
   return doneResult();
 }
@@ -117,9 +123,21 @@ CellRef characterToStream(const CellRef& node, const char* name, Call call) {
   if (!readIntegers(args, character, stream)) return wrongType();
   if (stream == 0) return refused(signedResult(EOF));
   int c = lowInt(character);
-  std::FILE* s = asStream(stream);
-  requireOpenStream(name, s);
+  std::FILE* s = openStream(name, stream);
   return signedResult(guardMemory(name, [c, s, call] { return call(c, s); }));
+}
+
+// A stream and the address of a program's position record, and 0 or -1 as the call gives it.
+template <typename Call>
+CellRef streamAndPosition(const CellRef& node, const char* name, Call call) {
+  Args args(node, 2);
+  std::int64_t stream = 0;
+  std::int64_t position = 0;
+  if (!readIntegers(args, stream, position)) return wrongType();
+  if (stream == 0 || position == 0) return refused(signedResult(-1));
+  std::FILE* s = openStream(name, stream);
+  char* slot = asAddress(position);
+  return signedResult(guardMemory(name, [s, slot, call] { return call(s, slot); }));
 }
 
 // An address-or-text path and a signed integer result. The library hands the path to the
@@ -194,8 +212,7 @@ CellRef ioFclose(CellRef node) {
   std::int64_t stream = 0;
   if (!readInteger(args[0], stream)) return wrongType();
   if (stream == 0) return refused(signedResult(EOF));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fclose", s);
+  std::FILE* s = openStream("fclose", stream);
   forgetHandle(HandleKind::kStream, s);
   return signedResult(guardMemory("fclose", [s] { return std::fclose(s); }));
 }
@@ -249,8 +266,7 @@ CellRef ioSetbuf(CellRef node) {
   if (!readIntegers(args, stream, buffer)) return wrongType();
   if (stream == 0) return refused(doneResult());
   // A null buffer makes the stream unbuffered, as setbuf does.
-  std::FILE* s = asStream(stream);
-  requireOpenStream("setbuf", s);
+  std::FILE* s = openStream("setbuf", stream);
   char* room = asAddress(buffer);
   int mode = buffer == 0 ? _IONBF : _IOFBF;
   guardMemory("setbuf", [s, room, mode] { return std::setvbuf(s, room, mode, kSetbufSize); });
@@ -279,8 +295,7 @@ CellRef ioFgets(CellRef node) {
   if (buffer == 0 || stream == 0) return refused(addressResult(nullptr));
   char* room = asAddress(buffer);
   int limit = lowInt(size);
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fgets", s);
+  std::FILE* s = openStream("fgets", stream);
   return addressResult(guardMemory("fgets", [room, limit, s] { return std::fgets(room, limit, s); }));
 }
 
@@ -300,8 +315,7 @@ CellRef ioFread(CellRef node) {
   std::optional<std::size_t> bytes = totalBytes(itemSize, items);
   if (stream == 0 || !bytes || (buffer == 0 && *bytes != 0)) return refused(unsignedResult(0));
   char* room = asAddress(buffer);
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fread", s);
+  std::FILE* s = openStream("fread", stream);
   return unsignedResult(guardMemory("fread", [room, itemSize, items, s] { return std::fread(room, itemSize, items, s); }));
 }
 
@@ -331,8 +345,7 @@ CellRef ioFputs(CellRef node) {
   if (!readIntegers(args, text, stream)) return wrongType();
   if (text == 0 || stream == 0) return refused(signedResult(EOF));
   const char* line = asAddress(text);
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fputs", s);
+  std::FILE* s = openStream("fputs", stream);
   probeString("fputs", line);
   return signedResult(guardMemory("fputs", [line, s] { return std::fputs(line, s); }));
 }
@@ -365,8 +378,7 @@ CellRef ioFwrite(CellRef node) {
   bool beyondData = !bytes || (extent && *bytes > *extent) || (data.get() == nullptr && *bytes != 0);
   if (stream == 0 || beyondData) return refused(signedResult(0));
   const char* from = data.get();
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fwrite", s);
+  std::FILE* s = openStream("fwrite", stream);
   return signedResult(static_cast<std::int64_t>(
       guardMemory("fwrite", [from, itemSize, items, s] { return std::fwrite(from, itemSize, items, s); })));
 }
@@ -392,8 +404,7 @@ CellRef ioFseek(CellRef node) {
   if (!readIntegers(args, stream, offset, origin)) return wrongType();
   if (stream == 0) return refused(signedResult(-1));
   long offset32 = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fseek", s);
+  std::FILE* s = openStream("fseek", stream);
   int whence = lowInt(origin);
   return signedResult(guardMemory("fseek", [s, offset32, whence] { return std::fseek(s, offset32, whence); }));
 }
@@ -409,35 +420,19 @@ CellRef ioRewind(CellRef node) {
 // A stream position as programs hold it: the 8-byte file offset. The C library's own fpos_t is
 // larger here, and a program that sized its position record for 8 bytes must not be overrun.
 CellRef ioFgetpos(CellRef node) {
-  Args args(node, 2);
-  std::int64_t stream = 0;
-  std::int64_t position = 0;
-  if (!readIntegers(args, stream, position)) return wrongType();
-  if (stream == 0 || position == 0) return refused(signedResult(-1));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fgetpos", s);
-  char* slot = asAddress(position);
-  return signedResult(guardMemory("fgetpos", [s, slot] {
+  return streamAndPosition(node, "fgetpos", [](std::FILE* s, char* slot) {
     off_t offset = ::ftello(s);
     if (offset < 0) return -1;
     put<std::int64_t>(slot, offset);
     return 0;
-  }));
+  });
 }
 
 CellRef ioFsetpos(CellRef node) {
-  Args args(node, 2);
-  std::int64_t stream = 0;
-  std::int64_t position = 0;
-  if (!readIntegers(args, stream, position)) return wrongType();
-  if (stream == 0 || position == 0) return refused(signedResult(-1));
-  std::FILE* s = asStream(stream);
-  requireOpenStream("fsetpos", s);
-  const char* slot = asAddress(position);
-  return signedResult(guardMemory("fsetpos", [s, slot] {
+  return streamAndPosition(node, "fsetpos", [](std::FILE* s, char* slot) {
     auto stored = get<std::int64_t>(slot);
     return ::fseeko(s, static_cast<off_t>(stored), SEEK_SET) == 0 ? 0 : -1;
-  }));
+  });
 }
 
 // ---- Files by name --------------------------------------------------------------------------

@@ -55,8 +55,8 @@ void keepAlive(const CellRef& atom) {
 class SearchedString {
  public:
   bool read(Cell* value) {
-    char kind = cells::valueKind(value);
-    if (kind == 'a' || kind == 'u') atom_ = cells::flattenText(CellRef::borrow(value));
+    ValueKind kind = cells::valueKind(value);
+    if (kind == ValueKind::kBlob || kind == ValueKind::kText) atom_ = cells::flattenText(CellRef::borrow(value));
     return readAddressOrText(atom_.empty() ? value : atom_.get(), view_);
   }
   char* get() const { return view_.get(); }
@@ -72,6 +72,13 @@ class SearchedString {
 };
 
 // ---- The plain loops ------------------------------------------------------------------------
+
+// strlen, strcmp, strcpy and strcat walk the bytes here rather than call the C library. strcmp
+// must answer exactly -1, 0 or 1, where the library only promises the sign. And a loop reads the
+// bytes one at a time, in order, and stops at the first NUL (or difference): the string may be
+// anywhere in program memory, so a wild address faults at the first byte the string really
+// reaches, under the guard, and a copy whose source and destination overlap still has one meaning
+// (a plain forward copy), where the library leaves it undefined.
 
 std::int64_t stringLength(const char* s) {
   std::int64_t n = 0;
@@ -99,19 +106,19 @@ void copyString(char* destination, const char* source) {
 // ---- Shapes shared by several bindings ------------------------------------------------------
 
 // (string, string) -> int, as the C function returns it.
-template <int (*compare)(const char*, const char*)>
-CellRef compareTwo(const CellRef& node, const char* name) {
+template <typename Compare>
+CellRef compareTwo(const CellRef& node, const char* name, Compare compare) {
   Args args(node, 2);
   PointerView a, b;
   if (!readAddressOrText(args[0], a) || !readAddressOrText(args[1], b)) return wrongType();
   const char* x = a.get();
   const char* y = b.get();
-  return signedResult(guardMemory(name, [x, y] { return compare(x, y); }));
+  return signedResult(guardMemory(name, [x, y, compare] { return compare(x, y); }));
 }
 
 // (string, string, n) -> int, as the C function returns it.
-template <int (*compare)(const char*, const char*, std::size_t)>
-CellRef compareTwoBounded(const CellRef& node, const char* name) {
+template <typename Compare>
+CellRef compareTwoBounded(const CellRef& node, const char* name, Compare compare) {
   Args args(node, 3);
   PointerView a, b;
   std::int64_t n = 0;
@@ -121,31 +128,59 @@ CellRef compareTwoBounded(const CellRef& node, const char* name) {
   const char* x = a.get();
   const char* y = b.get();
   std::size_t count = byteCount(n);
-  return signedResult(guardMemory(name, [x, y, count] { return compare(x, y, count); }));
+  return signedResult(guardMemory(name, [x, y, count, compare] { return compare(x, y, count); }));
 }
 
-// (block, block, n) -> the C function's pointer result, for memcpy and memmove.
-template <void* (*transfer)(void*, const void*, std::size_t)>
-CellRef transferBlock(const CellRef& node, const char* name) {
+// (address, address, n) -> the C function's pointer result, for memcpy, memmove and strncpy.
+template <typename Transfer>
+CellRef transferBlock(const CellRef& node, const char* name, Transfer transfer) {
   Args args(node, 3);
   std::int64_t destination = 0, source = 0, n = 0;
-  if (!readInteger(args[0], destination) || !readInteger(args[1], source) || !readInteger(args[2], n)) {
-    return wrongType();
-  }
+  if (!readIntegers(args, destination, source, n)) return wrongType();
   char* to = asAddress(destination);
   const char* from = asAddress(source);
   std::size_t count = byteCount(n);
   // With nothing to move the library is not called: its pointers may then be anything, null too.
   if (count == 0) return addressResult(to);
-  return addressResult(guardMemory(name, [to, from, count] { return transfer(to, from, count); }));
+  return addressResult(guardMemory(name, [to, from, count, transfer] { return transfer(to, from, count); }));
 }
 
-// The wrappers below give the overloaded or attributed library functions one plain type.
-int libraryStrcasecmp(const char* a, const char* b) { return strcasecmp(a, b); }
-int libraryStrncmp(const char* a, const char* b, std::size_t n) { return std::strncmp(a, b, n); }
-int libraryStrncasecmp(const char* a, const char* b, std::size_t n) { return strncasecmp(a, b, n); }
-void* libraryMemcpy(void* d, const void* s, std::size_t n) { return std::memcpy(d, s, n); }
-void* libraryMemmove(void* d, const void* s, std::size_t n) { return std::memmove(d, s, n); }
+// (integer destination, string) -> the destination, after the copy into it.
+template <typename Copy>
+CellRef copyToDestination(const CellRef& node, const char* name, Copy copy) {
+  Args args(node, 2);
+  std::int64_t destination = 0;
+  PointerView source;
+  if (!readInteger(args[0], destination) || !readAddressOrText(args[1], source)) return wrongType();
+  char* to = asAddress(destination);
+  const char* from = source.get();
+  guardMemory(name, [to, from, copy] { copy(to, from); });
+  return addressResult(to);
+}
+
+// (string in which to search, byte) -> the address the search found in it, or 0.
+template <typename Search>
+CellRef searchForByte(const CellRef& node, const char* name, Search search) {
+  Args args(node, 2);
+  SearchedString s;
+  std::int64_t c = 0;
+  if (!s.read(args[0]) || !readInteger(args[1], c)) return wrongType();
+  const char* p = s.get();
+  auto byte = static_cast<int>(c);
+  return s.found(guardMemory(name, [p, byte, search] { return search(p, byte); }));
+}
+
+// (string in which to search, string) -> the address the search found in the first, or 0.
+template <typename Search>
+CellRef searchForString(const CellRef& node, const char* name, Search search) {
+  Args args(node, 2);
+  SearchedString s;
+  PointerView other;
+  if (!s.read(args[0]) || !readAddressOrText(args[1], other)) return wrongType();
+  const char* p = s.get();
+  const char* bytes = other.get();
+  return s.found(guardMemory(name, [p, bytes, search] { return search(p, bytes); }));
+}
 
 // The position strtok continues from; null until a tokenisation has started.
 char* strtokPosition = nullptr;
@@ -172,43 +207,36 @@ CellRef strStrnlen(CellRef node) {
   return signedResult(static_cast<std::int64_t>(guardMemory("strnlen", [p, limit] { return strnlen(p, limit); })));
 }
 
-CellRef strStrcmp(CellRef node) { return compareTwo<compareStrings>(node, "strcmp"); }
-CellRef strStrncmp(CellRef node) { return compareTwoBounded<libraryStrncmp>(node, "strncmp"); }
-CellRef strStrcasecmp(CellRef node) { return compareTwo<libraryStrcasecmp>(node, "strcasecmp"); }
-CellRef strStrncasecmp(CellRef node) { return compareTwoBounded<libraryStrncasecmp>(node, "strncasecmp"); }
+CellRef strStrcmp(CellRef node) {
+  return compareTwo(node, "strcmp", [](const char* a, const char* b) { return compareStrings(a, b); });
+}
+
+CellRef strStrncmp(CellRef node) {
+  return compareTwoBounded(node, "strncmp",
+                           [](const char* a, const char* b, std::size_t n) { return std::strncmp(a, b, n); });
+}
+
+CellRef strStrcasecmp(CellRef node) {
+  return compareTwo(node, "strcasecmp", [](const char* a, const char* b) { return strcasecmp(a, b); });
+}
+
+CellRef strStrncasecmp(CellRef node) {
+  return compareTwoBounded(node, "strncasecmp",
+                           [](const char* a, const char* b, std::size_t n) { return strncasecmp(a, b, n); });
+}
 
 CellRef strStrcpy(CellRef node) {
-  Args args(node, 2);
-  std::int64_t destination = 0;
-  PointerView source;
-  if (!readInteger(args[0], destination) || !readAddressOrText(args[1], source)) return wrongType();
-  char* to = asAddress(destination);
-  const char* from = source.get();
-  guardMemory("strcpy", [to, from] { copyString(to, from); });
-  return addressResult(to);
+  return copyToDestination(node, "strcpy", [](char* to, const char* from) { copyString(to, from); });
 }
 
 CellRef strStrncpy(CellRef node) {
-  Args args(node, 3);
-  std::int64_t destination = 0, source = 0, n = 0;
-  if (!readInteger(args[0], destination) || !readInteger(args[1], source) || !readInteger(args[2], n)) {
-    return wrongType();
-  }
-  char* to = asAddress(destination);
-  const char* from = asAddress(source);
-  std::size_t count = byteCount(n);
-  return addressResult(guardMemory("strncpy", [to, from, count] { return std::strncpy(to, from, count); }));
+  return transferBlock(node, "strncpy",
+                       [](char* to, const char* from, std::size_t n) { return std::strncpy(to, from, n); });
 }
 
 CellRef strStrcat(CellRef node) {
-  Args args(node, 2);
-  std::int64_t destination = 0;
-  PointerView source;
-  if (!readInteger(args[0], destination) || !readAddressOrText(args[1], source)) return wrongType();
-  char* to = asAddress(destination);
-  const char* from = source.get();
-  guardMemory("strcat", [to, from] { copyString(to + stringLength(to), from); });
-  return addressResult(to);
+  return copyToDestination(node, "strcat",
+                           [](char* to, const char* from) { copyString(to + stringLength(to), from); });
 }
 
 CellRef strStrncat(CellRef node) {
@@ -225,43 +253,19 @@ CellRef strStrncat(CellRef node) {
 }
 
 CellRef strStrchr(CellRef node) {
-  Args args(node, 2);
-  SearchedString s;
-  std::int64_t c = 0;
-  if (!s.read(args[0]) || !readInteger(args[1], c)) return wrongType();
-  const char* p = s.get();
-  auto byte = static_cast<int>(c);
-  return s.found(guardMemory("strchr", [p, byte] { return std::strchr(p, byte); }));
+  return searchForByte(node, "strchr", [](const char* s, int c) { return std::strchr(s, c); });
 }
 
 CellRef strStrrchr(CellRef node) {
-  Args args(node, 2);
-  SearchedString s;
-  std::int64_t c = 0;
-  if (!s.read(args[0]) || !readInteger(args[1], c)) return wrongType();
-  const char* p = s.get();
-  auto byte = static_cast<int>(c);
-  return s.found(guardMemory("strrchr", [p, byte] { return std::strrchr(p, byte); }));
+  return searchForByte(node, "strrchr", [](const char* s, int c) { return std::strrchr(s, c); });
 }
 
 CellRef strStrstr(CellRef node) {
-  Args args(node, 2);
-  SearchedString haystack;
-  PointerView needle;
-  if (!haystack.read(args[0]) || !readAddressOrText(args[1], needle)) return wrongType();
-  const char* h = haystack.get();
-  const char* n = needle.get();
-  return haystack.found(guardMemory("strstr", [h, n] { return std::strstr(h, n); }));
+  return searchForString(node, "strstr", [](const char* s, const char* needle) { return std::strstr(s, needle); });
 }
 
 CellRef strStrpbrk(CellRef node) {
-  Args args(node, 2);
-  SearchedString s;
-  PointerView set;
-  if (!s.read(args[0]) || !readAddressOrText(args[1], set)) return wrongType();
-  const char* p = s.get();
-  const char* bytes = set.get();
-  return s.found(guardMemory("strpbrk", [p, bytes] { return std::strpbrk(p, bytes); }));
+  return searchForString(node, "strpbrk", [](const char* s, const char* set) { return std::strpbrk(s, set); });
 }
 
 CellRef strStrspn(CellRef node) {
@@ -324,9 +328,7 @@ CellRef strStrdup(CellRef node) {
 CellRef strMemchr(CellRef node) {
   Args args(node, 3);
   std::int64_t block = 0, byte = 0, n = 0;
-  if (!readInteger(args[0], block) || !readInteger(args[1], byte) || !readInteger(args[2], n)) {
-    return wrongType();
-  }
+  if (!readIntegers(args, block, byte, n)) return wrongType();
   const char* from = asAddress(block);
   auto value = static_cast<int>(byte);
   std::size_t count = byteCount(n);
@@ -337,7 +339,7 @@ CellRef strMemchr(CellRef node) {
 CellRef strMemcmp(CellRef node) {
   Args args(node, 3);
   std::int64_t a = 0, b = 0, n = 0;
-  if (!readInteger(args[0], a) || !readInteger(args[1], b) || !readInteger(args[2], n)) return wrongType();
+  if (!readIntegers(args, a, b, n)) return wrongType();
   const char* x = asAddress(a);
   const char* y = asAddress(b);
   std::size_t count = byteCount(n);
@@ -345,8 +347,15 @@ CellRef strMemcmp(CellRef node) {
   return signedResult(guardMemory("memcmp", [x, y, count] { return std::memcmp(x, y, count); }));
 }
 
-CellRef strMemcpy(CellRef node) { return transferBlock<libraryMemcpy>(node, "memcpy"); }
-CellRef strMemmove(CellRef node) { return transferBlock<libraryMemmove>(node, "memmove"); }
+CellRef strMemcpy(CellRef node) {
+  return transferBlock(node, "memcpy",
+                       [](char* to, const char* from, std::size_t n) { return std::memcpy(to, from, n); });
+}
+
+CellRef strMemmove(CellRef node) {
+  return transferBlock(node, "memmove",
+                       [](char* to, const char* from, std::size_t n) { return std::memmove(to, from, n); });
+}
 
 // memset tests nothing: all three arguments are taken as integers.
 CellRef strMemset(CellRef node) {
@@ -361,7 +370,7 @@ CellRef strMemset(CellRef node) {
 CellRef strBzero(CellRef node) {
   Args args(node, 2);
   std::int64_t destination = 0, n = 0;
-  if (!readInteger(args[0], destination) || !readInteger(args[1], n) || n < 0) return wrongType();
+  if (!readIntegers(args, destination, n) || n < 0) return wrongType();
   char* to = asAddress(destination);
   std::size_t count = byteCount(n);
   if (n > 0) guardMemory("bzero", [to, count] { std::memset(to, 0, count); });
@@ -378,7 +387,7 @@ CellRef strMalloc(CellRef node) {
 CellRef strCalloc(CellRef node) {
   Args args(node, 2);
   std::int64_t count = 0, size = 0;
-  if (!readInteger(args[0], count) || !readInteger(args[1], size)) return wrongType();
+  if (!readIntegers(args, count, size)) return wrongType();
   return allocated(std::calloc(byteCount(count), byteCount(size)));
 }
 
@@ -387,7 +396,7 @@ CellRef strCalloc(CellRef node) {
 CellRef strRealloc(CellRef node) {
   Args args(node, 2);
   std::int64_t block = 0, size = 0;
-  if (!readInteger(args[0], block) || !readInteger(args[1], size)) return wrongType();
+  if (!readIntegers(args, block, size)) return wrongType();
   void* old = asAddress(block);
   if (old != nullptr) requireLive("realloc", HandleKind::kBlock, old);
   std::size_t bytes = byteCount(size);

@@ -154,7 +154,7 @@ CellRef sysDifftime(CellRef node) {
   Args args(node, 2);
   std::int64_t end = 0;
   std::int64_t start = 0;
-  if (!readInteger(args[0], end) || !readInteger(args[1], start)) return wrongType();
+  if (!readIntegers(args, end, start)) return wrongType();
   return realResult(std::difftime(static_cast<std::time_t>(end), static_cast<std::time_t>(start)));
 }
 
@@ -165,8 +165,7 @@ CellRef sysStrftime(CellRef node) {
   std::int64_t size = 0;
   PointerView format;
   std::int64_t address = 0;
-  if (!readInteger(args[0], buffer) || !readInteger(args[1], size) ||
-      !readAddressOrText(args[2], format) || !readInteger(args[3], address)) {
+  if (!readIntegers(args, buffer, size) || !readAddressOrText(args[2], format) || !readInteger(args[3], address)) {
     return wrongType();
   }
   if (buffer == 0 || address == 0 || format.get() == nullptr) {

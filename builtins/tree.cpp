@@ -21,13 +21,13 @@ namespace vorn::builtins {
 
 namespace {
 
-const char* kindName(char kind) {
+const char* kindName(ValueKind kind) {
   switch (kind) {
-    case 'a': return "[post]";
-    case 'e': return "[real]";
-    case 'i': return "[hint]";
-    case 'o': return "[numb]";
-    case 'u': return "[zits]";
+    case ValueKind::kBlob: return "[post]";
+    case ValueKind::kReal: return "[real]";
+    case ValueKind::kInteger: return "[hint]";
+    case ValueKind::kBinary: return "[numb]";
+    case ValueKind::kText: return "[zits]";
     default: return "[void]";
   }
 }
@@ -90,11 +90,11 @@ CellRef treeRank(CellRef node) {
   Args args(node, 1);
   Cell* x = args[0];
   switch (cells::valueKind(x)) {
-    case 'a': return unsignedResult(cells::blobPayloadLength(x));
-    case 'e': return signedResult(8);
-    case 'i':
-    case 'o': return unsignedResult(numberText(x).size());
-    case 'u': return unsignedResult(textContent(x).size());
+    case ValueKind::kBlob: return unsignedResult(cells::blobPayloadLength(x));
+    case ValueKind::kReal: return signedResult(8);
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: return unsignedResult(numberText(x).size());
+    case ValueKind::kText: return unsignedResult(textContent(x).size());
     default: return wrongType();
   }
 }
@@ -103,11 +103,11 @@ CellRef treeReal(CellRef node) {
   Args args(node, 1);
   Cell* x = args[0];
   switch (cells::valueKind(x)) {
-    case 'a': return realResult(std::strtod(cells::blobPayload(x).data(), nullptr));
-    case 'e': return CellRef::borrow(x);
-    case 'i': return realResult(std::strtod(withMinus(numberText(x)).c_str(), nullptr));
-    case 'o': return realResult(std::strtod(withMinus(signedDecimalOfNumber(x)).c_str(), nullptr));
-    case 'u': return realResult(std::atof(textContent(x).c_str()));
+    case ValueKind::kBlob: return realResult(std::strtod(cells::blobPayload(x).data(), nullptr));
+    case ValueKind::kReal: return CellRef::borrow(x);
+    case ValueKind::kInteger: return realResult(std::strtod(withMinus(numberText(x)).c_str(), nullptr));
+    case ValueKind::kBinary: return realResult(std::strtod(withMinus(signedDecimalOfNumber(x)).c_str(), nullptr));
+    case ValueKind::kText: return realResult(std::atof(textContent(x).c_str()));
     default: break;
   }
   auto bytes = realByteForm(x);
@@ -152,11 +152,11 @@ CellRef treeCopy(CellRef node) {
   if (!readInteger(args[1], address)) return wrongType();
   std::string bytes;
   switch (cells::valueKind(v)) {
-    case 'a': bytes = std::string(cells::blobPayload(v)); break;
-    case 'e': bytes = std::string(cells::atomData(v) + 1, 8); break;
-    case 'u': bytes = textContent(v); break;
-    case 'i':
-    case 'o': bytes = numberText(v); break;
+    case ValueKind::kBlob: bytes = std::string(cells::blobPayload(v)); break;
+    case ValueKind::kReal: bytes = std::string(cells::atomData(v) + 1, 8); break;
+    case ValueKind::kText: bytes = textContent(v); break;
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: bytes = numberText(v); break;
     default: return wrongType();
   }
   // The bytes are ready before the program's memory is touched; only the copy is guarded.
@@ -171,16 +171,16 @@ CellRef treeInit(CellRef node) {
   Args args(node, 1);
   Cell* x = args[0];
   switch (cells::valueKind(x)) {
-    case 'a': return CellRef::borrow(x);
-    case 'e': return cells::makeBlob(std::string_view(cells::atomData(x) + 1, 8));
-    case 'i': {
+    case ValueKind::kBlob: return CellRef::borrow(x);
+    case ValueKind::kReal: return cells::makeBlob(std::string_view(cells::atomData(x) + 1, 8));
+    case ValueKind::kInteger: {
       std::int64_t value;
       LIB_ASSERT(readInteger(x, value));
       char byte = static_cast<char>(value & 0xFF);
       return cells::makeBlob(std::string_view(&byte, 1));
     }
-    case 'o': return wrongType();
-    case 'u': {
+    case ValueKind::kBinary: return wrongType();
+    case ValueKind::kText: {
       std::string content = textContent(x), bytes;
       for (cells::ElementRange e : cells::textElements(content)) {
         std::string_view element(content.data() + e.start, e.length);
@@ -227,18 +227,18 @@ CellRef treeLord(CellRef node) {
   Args args(node, 1);
   Cell* x = args[0];
   switch (cells::valueKind(x)) {
-    case 'u': {
+    case ValueKind::kText: {
       auto byte = cells::elementByte(textContent(x));
       return byte ? signedResult(*byte) : wrongType();
     }
-    case 'a': {
+    case ValueKind::kBlob: {
       std::string_view payload = cells::blobPayload(x);
       if (payload.size() != 1) return wrongType();
       return signedResult(static_cast<unsigned char>(payload[0]));
     }
-    case 'e': return realAsBinaryNumber(cells::realValue(x));
-    case 'i':
-    case 'o': {
+    case ValueKind::kReal: return realAsBinaryNumber(cells::realValue(x));
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: {
       // A number in list form becomes its canonical Atom; an Atom is already canonical.
       auto bits = cells::toBits(CellRef::borrow(x));
       LIB_ASSERT(bits.has_value());
@@ -252,19 +252,19 @@ CellRef treeLots(CellRef node) {
   Args args(node, 1);
   Cell* x = args[0];
   switch (cells::valueKind(x)) {
-    case 'e': {
+    case ValueKind::kReal: {
       std::string bits(cells::atomData(x) + 1, 8);
       return bitList(bits, 64);
     }
-    case 'a':
-    case 'u': {
+    case ValueKind::kBlob:
+    case ValueKind::kText: {
       // The bytes, trailing zero bytes removed, read as a bit string: its highest set bit ends it.
-      std::string bits = cells::valueKind(x) == 'a' ? std::string(cells::blobPayload(x)) : textContent(x);
+      std::string bits = cells::valueKind(x) == ValueKind::kBlob ? std::string(cells::blobPayload(x)) : textContent(x);
       std::size_t top = cells::highestBit(bits);
       return bitList(bits, top == cells::kNoBit ? 0 : top);
     }
-    case 'i':
-    case 'o': {
+    case ValueKind::kInteger:
+    case ValueKind::kBinary: {
       auto bits = cells::toBits(CellRef::borrow(x));
       LIB_ASSERT(bits.has_value());
       std::size_t top = cells::highestBit(*bits);

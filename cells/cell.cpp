@@ -13,8 +13,6 @@ namespace vorn::cells {
 
 namespace {
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
 // A blob's header: the number of its base-64 digits and the payload length they state.
 struct BlobHeader {
   std::size_t digits;
@@ -93,12 +91,17 @@ namespace {
 // the size class it came from.
 std::size_t readLength(const char* bytes, std::size_t n) {
   if (n == 0) return 0;
-  auto first = static_cast<unsigned char>(bytes[0]);
-  if (first == ' ') return 9;
-  if (isDigit(first) || first == '[') return n < kExtentLimit ? n : strnlen(bytes, n);
-  if (first == '(') {
-    std::optional<BlobHeader> header = readBlobHeader(bytes, n);
-    if (header) return 1 + header->digits + 1 + header->payload;
+  switch (atomKindOf(static_cast<unsigned char>(bytes[0]))) {
+    case AtomKind::kReal:
+      return 9;
+    case AtomKind::kInteger:
+    case AtomKind::kText:
+      return n < kExtentLimit ? n : strnlen(bytes, n);
+    case AtomKind::kBlob:
+      if (std::optional<BlobHeader> header = readBlobHeader(bytes, n)) return 1 + header->digits + 1 + header->payload;
+      break;
+    case AtomKind::kName:
+      break;
   }
   return strnlen(bytes, n);
 }
@@ -113,8 +116,7 @@ Cell* makeAtomCell(const char* bytes, std::size_t given) {
   std::size_t copied = std::min(n, given);
   if (copied != 0) std::memcpy(data, bytes, copied);
   std::memset(data + copied, 0, n - copied + 1);
-  auto first = static_cast<unsigned char>(data[0]);
-  if (n != 0 && (isDigit(first) || first == '[') && n < kExtentLimit) setExtent(c, n);
+  if (n != 0 && keepsLengthInExtent(static_cast<unsigned char>(data[0])) && n < kExtentLimit) setExtent(c, n);
   return c;
 }
 
@@ -131,7 +133,7 @@ Cell* makePairCell(Cell* left, Cell* right) {
 }
 
 bool isBlobCell(const Cell* c) {
-  return isAtomCell(c) && firstByteOf(c) == '(' && readBlobHeader(atomData(c)).has_value();
+  return isAtomCell(c) && atomKindOf(firstByteOf(c)) == AtomKind::kBlob && readBlobHeader(atomData(c)).has_value();
 }
 
 std::size_t blobPayloadLength(const Cell* blob) {
@@ -150,13 +152,18 @@ std::string_view blobPayload(const Cell* blob) {
 std::size_t atomSizeOf(const Cell* c) {
   if (!isAtomCell(c)) return 0;
   const char* data = atomData(c);
-  auto first = static_cast<unsigned char>(data[0]);
-  if (first == ' ') return 9;
-  if (isDigit(first) || first == '[') {
-    std::uint64_t extent = extentField(c);
-    if (extent != 0) return extent;
-  } else if (first == '(') {
-    if (std::optional<BlobHeader> header = readBlobHeader(data)) return header->payload;
+  switch (atomKindOf(static_cast<unsigned char>(data[0]))) {
+    case AtomKind::kReal:
+      return 9;
+    case AtomKind::kInteger:
+    case AtomKind::kText:
+      if (std::uint64_t extent = extentField(c); extent != 0) return extent;
+      break;
+    case AtomKind::kBlob:
+      if (std::optional<BlobHeader> header = readBlobHeader(data)) return header->payload;
+      break;
+    case AtomKind::kName:
+      break;
   }
   return std::strlen(data);
 }
@@ -164,18 +171,21 @@ std::size_t atomSizeOf(const Cell* c) {
 std::string_view atomBytesOf(const Cell* c) {
   if (!isAtomCell(c)) return {};
   const char* data = atomData(c);
-  auto first = static_cast<unsigned char>(data[0]);
-  if (first == ' ') return {data, 9};
-  if (isDigit(first) || first == '[') {
-    std::uint64_t extent = extentField(c);
-    if (extent != 0) return {data, extent};
-    std::size_t n = std::strlen(data);
-    CORE_ASSERT(n >= kExtentLimit);
-    return {data, n};
-  }
-  if (first == '(') {
-    std::optional<BlobHeader> header = readBlobHeader(data);
-    if (header) return {data, 1 + header->digits + 1 + header->payload};
+  switch (atomKindOf(static_cast<unsigned char>(data[0]))) {
+    case AtomKind::kReal:
+      return {data, 9};
+    case AtomKind::kInteger:
+    case AtomKind::kText: {
+      if (std::uint64_t extent = extentField(c); extent != 0) return {data, extent};
+      std::size_t n = std::strlen(data);
+      CORE_ASSERT(n >= kExtentLimit);
+      return {data, n};
+    }
+    case AtomKind::kBlob:
+      if (std::optional<BlobHeader> header = readBlobHeader(data)) return {data, 1 + header->digits + 1 + header->payload};
+      break;
+    case AtomKind::kName:
+      break;
   }
   return {data, std::strlen(data)};
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cells/allocator.h"
+#include "cells/value_kind.h"
 #include "support/assert.h"
 
 namespace vorn::cells {
@@ -129,7 +130,7 @@ inline bool isOneByteAtom(const Cell* c, char b) {
   return isAtomCell(c) && atomData(c)[0] == b && atomData(c)[1] == '\0';
 }
 
-// A new Atom of the n bytes (count 0). Digit and '[' Atoms get their length in the extent.
+// A new Atom of the n bytes (count 0). Integer and text Atoms get their length in the extent.
 Cell* makeAtomCell(const char* bytes, std::size_t n);
 
 // ---- Pairs (borrowed access) ----------------------------------------------------------------
@@ -240,7 +241,7 @@ inline CellRef makeDigitAtom(std::size_t n) {
 inline CellRef makeOneByteAtom(char b) {
   CORE_ASSERT(b != '\0' && b != ' ' && b != '(');
   auto* c = static_cast<Cell*>(cellAllocate(sizeof(Cell) + 2));
-  bool measured = (b >= '0' && b <= '9') || b == '[';
+  bool measured = keepsLengthInExtent(static_cast<unsigned char>(b));
   c->header = kAtomBit | 1 | (measured ? std::uint64_t{1} << kExtentShift : 0);
   atomDataMutable(c)[0] = b;
   atomDataMutable(c)[1] = '\0';
@@ -255,7 +256,7 @@ CellRef makeBlob(std::string_view payload);
 // Whether the Cell is a blob: an Atom whose first byte is '(' and whose header is well formed
 // (base-64 digits up to a ')', stating a length an Atom can have). Bytes from data can start
 // with '(' and still be no blob; such an Atom is made and read to its first zero byte, as a name
-// is, and is of kind 'w'.
+// is, and is of kind ValueKind::kOther.
 bool isBlobCell(const Cell* c);
 // The payload length written in a blob's prefix (the Cell must be a blob).
 std::size_t blobPayloadLength(const Cell* blob);

@@ -254,22 +254,24 @@ std::uint64_t wrappedDecimal(std::string_view digits) {
 
 // ---- Kinds ----------------------------------------------------------------------------------
 
-char valueKind(const Cell* value) {
+ValueKind valueKind(const Cell* value) {
   // The text-class test may fill in the analysis cache, which is mutable in every Cell.
   Cell* c = const_cast<Cell*>(value);
   if (isAtomCell(c)) {
-    unsigned char first = firstByteOf(c);
-    if (first == ' ') return 'e';
-    if (first == '(') return isBlobCell(c) ? 'a' : 'w';
-    if (isTextClass(c)) return 'u';
-    if (isDecimalAtom(c)) return startsWithTwoZeros(atomBytesOf(c)) ? 'o' : 'i';
-    return 'w';
+    AtomKind atom = atomKindOf(firstByteOf(c));
+    if (atom == AtomKind::kReal) return ValueKind::kReal;
+    if (atom == AtomKind::kBlob) return isBlobCell(c) ? ValueKind::kBlob : ValueKind::kOther;
+    if (isTextClass(c)) return ValueKind::kText;
+    if (isDecimalAtom(c)) return startsWithTwoZeros(atomBytesOf(c)) ? ValueKind::kBinary : ValueKind::kInteger;
+    return ValueKind::kOther;
   }
-  if (isTextClass(c)) return 'u';
+  if (isTextClass(c)) return ValueKind::kText;
   bool firstBit = false;
-  if (isBitList(c, &firstBit)) return firstBit ? 'i' : 'o';
-  return 'w';
+  if (isBitList(c, &firstBit)) return firstBit ? ValueKind::kInteger : ValueKind::kBinary;
+  return ValueKind::kOther;
 }
+
+ValueKind valueKind(const CellRef& value) { return valueKind(value.get()); }
 
 bool isInteger(const CellRef& value) {
   const Cell* c = value.get();

@@ -1,7 +1,7 @@
 // Integers: unbounded decimal Atoms whose sign is a leading zero ("042" is -42, "0" is zero), and
 // lazy bit lists built with J (J b rest, b being K for 1 and H for 0, lowest bit first, ending in
-// K or a decimal Atom). Both forms convert through one internal bit string; this header also
-// decides the kind letter of every value.
+// K or a decimal Atom). Both forms convert through one internal bit string; integer.cpp also
+// decides the kind of every value (valueKind, declared in value_kind.h).
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,6 @@ namespace vorn::cells {
 // magnitude stands from bit 2 upward with the end marker as its highest 1 bit. Kind 'o' is read
 // the same way with bit 0 clear: "00" is zero, "00" + D is D, "000" is -1 (integer.cpp says more).
 using Bits = std::string;
-
-// One letter per value: 'e' real, 'a' blob, 'u' text class, 'i' integer, 'o' binary number,
-// 'w' anything else. A bit list whose rest is not a bit list is 'w', and so is a digit Atom that
-// holds a byte other than a digit. Deep bit lists are walked in a loop.
-char valueKind(const Cell* value);
-inline char valueKind(const CellRef& value) { return valueKind(value.get()); }
 
 // The decimal Atom of a signed or unsigned 64-bit value.
 CellRef makeInteger(std::int64_t value);

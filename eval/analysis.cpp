@@ -55,7 +55,7 @@ void setAnalysed(Cell* c, int arityValue, bool redex) {
 void analyseAtom(Cell* atom) {
   unsigned char b = firstByteOf(atom);
   if (b == ')' || b == ']') return setAnalysed(atom, 1, false);  // the reducer's markers
-  if (b == '[') return cells::markTextClass(atom);
+  if (cells::atomKindOf(b) == cells::AtomKind::kText) return cells::markTextClass(atom);
   if (isNameAtom(atom)) {
     std::string_view name = atomBytesOf(atom);
     // The head resolution answers from its cache; builtins make a fresh K or H Atom for every
@@ -89,10 +89,7 @@ int appliedArity(const Cell* function) {
 // The free letters of a Cell that is analysed already.
 std::uint32_t lettersOf(const Cell* c) {
   if (isTextClassCell(c)) return 0;
-  if (isAtomCell(c)) {
-    unsigned char b = firstByteOf(c);
-    if ((b >= '0' && b <= '9') || b == '[') return 0;
-  }
+  if (isAtomCell(c) && cells::keepsLengthInExtent(firstByteOf(c))) return 0;
   return static_cast<std::uint32_t>(extentField(c));
 }
 

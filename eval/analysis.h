@@ -39,10 +39,8 @@ inline bool isValue(const CellRef& term) { return isValue(term.get()); }
 inline std::uint32_t variableSet(Cell* term) {
   analyse(term);
   if (cells::isTextClassCell(term)) return 0;
-  if (cells::isAtomCell(term)) {
-    unsigned char b = cells::firstByteOf(term);
-    if ((b >= '0' && b <= '9') || b == '[') return 0;
-  }
+  // An integer or text Atom's extent is its length, not a letter set.
+  if (cells::isAtomCell(term) && cells::keepsLengthInExtent(cells::firstByteOf(term))) return 0;
   return static_cast<std::uint32_t>(cells::extentField(term));
 }
 inline std::uint32_t variableSet(const CellRef& term) { return variableSet(term.get()); }

@@ -17,6 +17,7 @@
 #include "cells/integer.h"
 #include "eval/analysis.h"
 #include "eval/compiled_value.h"
+#include "eval/machine_facts.h"
 #include "support/assert.h"
 
 namespace vorn::eval::compiled {
@@ -24,7 +25,6 @@ namespace vorn::eval::compiled {
 namespace {
 
 constexpr int kMaxDepth = 200;
-constexpr int kMaxArguments = 12;
 constexpr int kMaxSlots = 250;
 constexpr std::size_t kMaxInstructions = 65000;
 // Rewrites at compile time (a lazy combinator's definition put in place of its application, a
@@ -69,8 +69,6 @@ Cache& cache() {
 }
 
 std::uint32_t bit(char letter) { return std::uint32_t{1} << (letter - 'a'); }
-
-char letterOf(const Cell* binder) { return static_cast<char>(cells::firstByteOf(binder)); }
 
 bool isLetterAtom(const Cell* c) {
   if (!cells::isAtomCell(c)) return false;
@@ -127,8 +125,7 @@ bool isPrelude(char name, const Cell* d) {
     case 'H':  // \a\I
       return bindersAre(d, 1, v) && isLetter(body, 'I');
     case 'T':  // \a\b\b a
-      return bindersAre(d, 2, v) && v[0] != v[1] && !cells::isAtomCell(body) &&
-             isLetter(leftOf(body), v[1]) && isLetter(rightOf(body), v[0]);
+      return hasPreludeTShape(d);
     case 'J':  // \a\b\c\V a b
       return bindersAre(d, 3, v) && v[0] != v[1] && v[0] != v[2] && v[1] != v[2] &&
              !cells::isAtomCell(body) && !cells::isAtomCell(leftOf(body)) &&
@@ -172,8 +169,7 @@ bool unwindSpine(Cell* e, Spine& spine) {
 }
 
 bool isNameByte(unsigned char b) {
-  return !((b >= '0' && b <= '9') || b == '[' || b == '(' || b == ' ' || b == ')' || b == ']' ||
-           b == '{' || b == '\\' || b == 0);
+  return !isDatumOrMarkerByte(b) && b != '{' && b != '\\' && b != 0;
 }
 
 class Compiler {

@@ -10,6 +10,7 @@
 #include "eval/analysis.h"
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_spread.h"
+#include "eval/machine_facts.h"
 #include "eval/profile.h"
 #include "eval/where_z.h"
 #include "eval/reducer.h"
@@ -30,12 +31,6 @@ bool lambdaTakes(Cell* f, int count) {
     f = cells::rightOf(f);
   }
   return true;
-}
-
-bool endsEvaluation(const Cell* c) {
-  if (cells::isAtomCell(c)) return false;
-  const Cell* l = cells::leftOf(c);
-  return cells::isAtomCell(l) && (cells::firstByteOf(l) == ')' || cells::firstByteOf(l) == ']');
 }
 
 // The application (head a1 ... an) of the top n values, which it takes off the stack.
@@ -665,8 +660,12 @@ Outcome Executor::run() {
   Outcome out{Exit::Value, CellRef()};
   for (;;) {
     // The innermost frame, read again after every instruction that may enter or leave one (those
-    // that end with break); the others go on with `continue`. The frame's pc is kept in `pc` and
-    // stored back before anything that may read it, suspend or leave the frame.
+    // that end with break); the others go on with `continue`. `frame` points into frames_: it
+    // dangles as soon as a frame is pushed (a call, an applied closure: enterCode, where the
+    // vector may move) or this one is left (leave, handOff), so a case that may do either uses it
+    // only before the call and then breaks. `code` and `in` stay valid, since codes are held for
+    // the whole evaluation. The frame's pc is kept in `pc` and stored back before anything that
+    // may read it, suspend or leave the frame.
     Frame& frame = frames_.back();
     const Code& code = *frame.code;
     std::uint32_t pc = frame.pc;

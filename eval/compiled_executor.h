@@ -23,6 +23,7 @@ struct Frame {
   std::uint32_t pending : 1;  // its value is the condition of the Branch its caller goes on at
   std::uint32_t trimmed : 1;  // its environment is gone: nothing after reads it
 };
+static_assert(sizeof(Frame) == 16, "a frame is a code pointer and two words; deep recursions keep millions");
 
 // The compiled frames and values of one machine: each run of frames from an entry frame up is
 // what one machine frame (a resume point) waits on, innermost last.

@@ -12,6 +12,31 @@
 //    marker Pair while it is evaluated, the value when it is done).
 // 4. Continuations are I or ((B K') g); frames g are (T y), a function x, a lambda ((\ c) body),
 //    or the barrier under a term a builtin asked to have evaluated in its place.
+//
+// The rewrite table. A saturated application R is unwound into its head h and its arguments
+// a1 ... ak; the first rule whose head matches rewrites R (K is the continuation, which every rule
+// keeps unless it says otherwise; [c := a] is substitution):
+//
+//   1  b a1 ... ak   =>  the entry's result     b a builtin; a marker-headed result ends the run,
+//                                               and a request for evaluation goes behind a barrier
+//   2  { c e body    =>  body[c := e]           e a value; otherwise e is evaluated first, under
+//                                               the frame ((\ c) body)
+//   3  \ c body a    =>  body[c := a]
+//   4  0 a           =>  K a
+//      n a           =>  V s m                  s: K for a negative n, H otherwise; m: the rest of
+//                                               n's bits, as a number (data_rules.h)
+//   5  [] a          =>  a (X J) K
+//      t G...        =>  V p l                  p: the text t without its last element l
+//      t a           =>  a (X J) L              L: the list form of t
+//   6  (...) a       =>  Z, the byte tree of its one byte, or V u w (u and w its two halves)
+//   7  r a           =>  q a                    q: the bit tree of the real's 64 bits
+//   8  )N v          =>  v                      v stored as N's definition (a lambda as B I v)
+//   9  N a1 ... ak   =>  D[c1 := a1] ... [ck := ak]     N's definition \c1 ... \ck D
+//      N             =>  D                      a value, or N defined in the empty-call form
+//      N             =>  )N D                   stored in the table while D is evaluated; a use
+//                                               of N meanwhile ends the run with )N, a cycle
+//  10  w a1 ... ak   =>  ]w                     no rule for w: ends the run with the missing-name
+//                                               marker
 #include "eval/reducer.h"
 
 #include <array>
@@ -24,6 +49,7 @@
 #include "eval/analysis.h"
 #include "eval/combinators.h"
 #include "eval/data_rules.h"
+#include "eval/machine_facts.h"
 #include "eval/resolution.h"
 #include "program/tables.h"
 #include "eval/compiled_compiler.h"
@@ -106,13 +132,6 @@ bool isIdentityContinuation(const Machine& m) {
   return m.frames.empty() && isAtomCell(m.base.get()) && firstByteOf(m.base.get()) == 'I';
 }
 
-bool isMarkerAtom(const Cell* c) {
-  return isAtomCell(c) && (firstByteOf(c) == ')' || firstByteOf(c) == ']');
-}
-
-// A builtin result that ends the whole evaluation: a Pair headed by a marker Atom.
-bool endsEvaluation(const Cell* c) { return !isAtomCell(c) && isMarkerAtom(leftOf(c)); }
-
 // The one Atom that both tags an evaluateInPlace request and, pushed as a frame, stands between
 // the requested term and the caller's frames. Programs never see it, and it is never freed, so
 // its address cannot come back as another Cell.
@@ -192,22 +211,6 @@ void evaluateArgument(Machine& m) {
 Cell* pendingArgument(const Cell* g) {
   if (isAtomCell(g) || !cells::isOneByteAtom(leftOf(g), 'T')) return nullptr;
   return rightOf(g);
-}
-
-// True when d is ((\ a) ((\ b) (b a))) for two different letters a and b: the Prelude's T.
-bool hasPreludeTShape(const Cell* d) {
-  if (binderKind(d) != BinderKind::Lambda) return false;
-  const Cell* inner = rightOf(d);
-  if (binderKind(inner) != BinderKind::Lambda) return false;
-  const Cell* first = rightOf(leftOf(d));
-  const Cell* second = rightOf(leftOf(inner));
-  auto a = static_cast<char>(firstByteOf(first));
-  auto b = static_cast<char>(firstByteOf(second));
-  if (a < 'a' || a > 'z' || b < 'a' || b > 'z' || a == b) return false;
-  if (!cells::isOneByteAtom(first, a) || !cells::isOneByteAtom(second, b)) return false;
-  const Cell* body = rightOf(inner);
-  return !isAtomCell(body) && cells::isOneByteAtom(leftOf(body), b) &&
-         cells::isOneByteAtom(rightOf(body), a);
 }
 
 // True when a redex ((t y) v) headed by the Atom t rewrites to (v y): t takes two arguments, is no
@@ -314,8 +317,6 @@ void stepMachine(Machine& m) {
 
 // ---- rewrite ---------------------------------------------------------------------------------
 
-constexpr int kMaxArguments = 12;
-
 struct Redex {
   Cell* head;
   std::array<Cell*, kMaxArguments> args;  // a1 .. ak in application order, borrowed from R
@@ -346,15 +347,9 @@ CellRef markerAtom(char marker, std::string_view name) {
   return CellRef(bytes);
 }
 
-// Bytes that start data and markers, never a name in either table.
-bool isDatumByte(unsigned char b) {
-  return (b >= '0' && b <= '9') || b == '[' || b == '(' || b == ' ' || b == ')' || b == ']';
-}
-
-char letterOf(const Cell* binder) { return static_cast<char>(firstByteOf(binder)); }
-
-// Rule 1: a builtin is called with the whole redex; a marker-headed result ends the evaluation,
-// and a request for evaluation continues with its term behind a barrier frame.
+// Rule 1, b a1 ... ak => the entry's result: a builtin is called with the whole redex; a
+// marker-headed result ends the evaluation, and a request for evaluation continues with its term
+// behind a barrier frame.
 void callBuiltin(Machine& m, const program::Builtin& builtin) {
   profile::SamplingPause pause(builtin);
   CellRef result = where_z::enabled ? where_z::tracedCall(builtin, std::move(m.r)) : builtin.entry(std::move(m.r));
@@ -365,7 +360,8 @@ void callBuiltin(Machine& m, const program::Builtin& builtin) {
   m.r = std::move(result);
 }
 
-// Rule 9 without binders: a parameterless definition is evaluated once and memoised.
+// Rule 9 without binders, N => D or N => )N D: a parameterless definition is evaluated once and
+// memoised.
 void useParameterless(Machine& m, const Resolution& global, const CellRef& definition) {
   const std::string& name = *global.name;
   Cell* d = definition.get();
@@ -382,7 +378,8 @@ void useParameterless(Machine& m, const Resolution& global, const CellRef& defin
   m.r = std::move(marked);
 }
 
-// Rule 9: a defined name; binders are substituted by the arguments in order.
+// Rule 9, N a1 ... ak => D[c1 := a1] ... [ck := ak]: a defined name; its binders are substituted
+// by the arguments in order.
 void useDefinition(Machine& m, const Resolution& global, const Redex& redex) {
   // The table holds the definition while the binders are stripped and substituted (nothing here
   // writes the table), so its Cells are only borrowed.
@@ -405,7 +402,8 @@ void useDefinition(Machine& m, const Resolution& global, const Redex& redex) {
   m.r = substituteAll(body, letters.data(), redex.args.data(), binders);
 }
 
-// Rule 8: the value v of the parameterless definition N is stored in place of its marker.
+// Rule 8, )N v => v: the value v of the parameterless definition N is stored in place of its
+// marker.
 void completeMemo(Machine& m, const Redex& redex) {
   std::string name(cells::atomBytesOf(redex.head).substr(1));
   program::GlobalTable& table = program::globals();
@@ -447,11 +445,11 @@ void rewriteMachine(Machine& m) {
   Cell* h = redex.head;
   unsigned char first = firstByteOf(h);  // 0 for an empty name and for a text Pair
   Resolution resolution;
-  if (first != 0 && !isDatumByte(first)) resolution = resolveHead(h);
+  if (first != 0 && !isDatumOrMarkerByte(first)) resolution = resolveHead(h);
 
   // Rule 1 comes before anything else holds the redex, so a builtin can tell whether its
   // arguments are shared.
-  if (resolution.builtin != nullptr) return callBuiltin(m, *resolution.builtin);  // rule 1
+  if (resolution.builtin != nullptr) return callBuiltin(m, *resolution.builtin);  // rule 1: b a1 ... ak
   // Only a strict head's arguments are values by now: a lazy one's are taken as they stand, and
   // compiled code holds values only.
   if (resolution.definition != nullptr && compiledDefinitions && !hasLazyHead(h) &&
@@ -459,7 +457,7 @@ void rewriteMachine(Machine& m) {
     return;
   }
   CellRef hold = m.r;  // keeps the borrowed arguments alive while m.r is replaced
-  if (cells::isOneByteAtom(h, '{')) {  // rule 2: { c e body
+  if (cells::isOneByteAtom(h, '{')) {  // rule 2: { c e body => body[c := e]
     CellRef e = arg(redex, 1);
     if (!isValue(e)) {
       CellRef lambda = makePair(makePair(combinators().Lambda, arg(redex, 0)), arg(redex, 2));
@@ -468,29 +466,29 @@ void rewriteMachine(Machine& m) {
     m.r = substitute(arg(redex, 2), e, letterOf(redex.args[0]));
     return;
   }
-  if (cells::isOneByteAtom(h, '\\')) {  // rule 3: \ c body a
+  if (cells::isOneByteAtom(h, '\\')) {  // rule 3: \ c body a => body[c := a]
     m.r = substitute(arg(redex, 1), arg(redex, 2), letterOf(redex.args[0]));
     return;
   }
-  if (first >= '0' && first <= '9') {  // rule 4: n a
+  if (cells::atomKindOf(first) == cells::AtomKind::kInteger) {  // rule 4: 0 a => K a, n a => V s m
     m.r = applyNumber(h, arg(redex, 0));
     return;
   }
-  if (cells::isTextClassCell(h)) {  // rule 5: t a
+  if (cells::isTextClassCell(h)) {  // rule 5: [] a => a (X J) K, t G => V p l, t a => a (X J) L
     m.r = applyText(h, arg(redex, 0));
     return;
   }
-  if (first == '(') {  // rule 6: a blob applied to anything
+  if (cells::atomKindOf(first) == cells::AtomKind::kBlob) {  // rule 6: (...) a => Z, a byte tree or V u w
     m.r = applyBlob(h);
     return;
   }
-  if (first == ' ') {  // rule 7: r a
+  if (cells::atomKindOf(first) == cells::AtomKind::kReal) {  // rule 7: r a => q a
     m.r = applyReal(h, arg(redex, 0));
     return;
   }
-  if (first == ')') return completeMemo(m, redex);  // rule 8
-  if (resolution.definition != nullptr) return useDefinition(m, resolution, redex);  // rule 9
-  stopWith(m, markerAtom(']', cells::atomBytesOf(h)));  // rule 10: the missing-name marker
+  if (first == ')') return completeMemo(m, redex);  // rule 8: )N v => v
+  if (resolution.definition != nullptr) return useDefinition(m, resolution, redex);  // rule 9: N a1 ... ak
+  stopWith(m, markerAtom(']', cells::atomBytesOf(h)));  // rule 10: w a1 ... ak => ]w
 }
 
 // Steps the machine until it is done; only the final state counts.

@@ -80,8 +80,8 @@ CellRef runRealloc(CellRef node) {
 }
 // Only a text or a blob is duplicated: an integer would be read as an address.
 CellRef runStrdup(CellRef node) {
-  char kind = vorn::cells::valueKind(builtins::Args(node, 1)[0]);
-  if (kind != 'u' && kind != 'a') return builtins::wrongType();
+  vorn::cells::ValueKind kind = vorn::cells::valueKind(builtins::Args(node, 1)[0]);
+  if (kind != vorn::cells::ValueKind::kText && kind != vorn::cells::ValueKind::kBlob) return builtins::wrongType();
   vorn::fuzz::payFor(Cost::Linear, node, 1);
   if (!roomFor(builtins::HandleKind::kBlock)) return builtins::wrongType();
   return builtins::strStrdup(std::move(node));

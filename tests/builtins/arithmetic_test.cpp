@@ -10,12 +10,9 @@
 #include <random>
 #include <string>
 
-#include "builtins/table.h"
+#include "builtin_fixture.h"
 #include "cells/allocator.h"
 #include "cells/decimal_memo.h"
-#include "cells/integer.h"
-#include "cells/real.h"
-#include "cells/text.h"
 #include "tests/support/decimal_reference.h"
 
 // Every operator new in this test program is counted, so a test can show that a call needs no
@@ -59,19 +56,12 @@ CellRef bits(std::initializer_list<bool> list) {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-CellRef call(const char* name, CellRef a, CellRef b) {
-  const Builtin& builtin = builtinTable().at(name);
-  EXPECT_EQ(builtin.arity, 2);
-  return builtin.entry(cells::nest3(CellRef(name), std::move(a), std::move(b)));
-}
+// The builtin called through the table with its one or two arguments, each handed over (the
+// entry holds the only reference to an argument the caller gave up, as from the reducer).
+CellRef call(const char* name, CellRef a, CellRef b) { return fixture::callWith(name, std::move(a), std::move(b)); }
+CellRef call(const char* name, CellRef a) { return fixture::callWith(name, std::move(a)); }
 
-CellRef call(const char* name, CellRef a) {
-  const Builtin& builtin = builtinTable().at(name);
-  EXPECT_EQ(builtin.arity, 1);
-  return builtin.entry(makePair(CellRef(name), std::move(a)));
-}
-
-std::string bytesOf(const CellRef& c) { return std::string(cells::atomBytes(c)); }
+using fixture::bytesOf;
 
 // An Atom result equal byte for byte (reals bit for bit).
 void expectAtom(const CellRef& actual, const CellRef& expected) {

@@ -15,10 +15,8 @@
 
 #include <unistd.h>
 
+#include "builtin_fixture.h"
 #include "builtins/fault_guard.h"
-#include "builtins/table.h"
-#include "cells/cell.h"
-#include "cells/integer.h"
 
 namespace vorn::builtins {
 #define VORN_BUILTIN(name, arity, entry, family, shortcuts) CellRef entry(CellRef node);
@@ -29,22 +27,9 @@ namespace vorn::builtins {
 namespace {
 
 using namespace vorn::builtins;
+using namespace vorn::builtins::fixture;
 using vorn::cells::CellRef;
 namespace fs = std::filesystem;
-
-CellRef apply(const char* name, std::initializer_list<CellRef> args) {
-  CellRef node(name);
-  for (const CellRef& arg : args) node = vorn::cells::makePair(std::move(node), arg);
-  return node;
-}
-
-CellRef number(std::int64_t value) { return vorn::cells::makeInteger(value); }
-CellRef address(const void* p) { return number(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p))); }
-
-std::int64_t valueOf(const CellRef& result) {
-  EXPECT_TRUE(vorn::cells::isInteger(result)) << vorn::cells::atomBytes(result);
-  return vorn::cells::integerToInt64(result);
-}
 
 // One record as a program sees it.
 struct Record {
@@ -77,7 +62,7 @@ std::int32_t djb2(const std::string& name) {
 }
 
 CellRef openDirectory(const std::string& path) {
-  return dirOpendir(apply("opendir", {address(path.c_str())}));
+  return dirOpendir(applied("opendir", {address(path.c_str())}));
 }
 
 // Every record of the directory, in the order readdir gives them; the handle is closed after.
@@ -86,13 +71,13 @@ std::vector<Record> listAll(const std::string& path) {
   EXPECT_NE(valueOf(handle), 0);
   std::vector<Record> records;
   for (;;) {
-    std::int64_t record = valueOf(dirReaddir(apply("readdir", {handle})));
+    std::int64_t record = valueOf(dirReaddir(applied("readdir", {handle})));
     if (record == 0) break;
     EXPECT_EQ(record, valueOf(handle)) << "the record lives at the handle's address";
     records.push_back(readRecord(reinterpret_cast<const char*>(record)));
   }
-  EXPECT_EQ(valueOf(dirReaddir(apply("readdir", {handle}))), 0) << "the end stays the end";
-  EXPECT_EQ(valueOf(dirClosedir(apply("closedir", {handle}))), 0);
+  EXPECT_EQ(valueOf(dirReaddir(applied("readdir", {handle}))), 0) << "the end stays the end";
+  EXPECT_EQ(valueOf(dirClosedir(applied("closedir", {handle}))), 0);
   return records;
 }
 
@@ -180,10 +165,10 @@ TEST_F(DirectoriesTest, OpendirFailures) {
   std::string missing = (scratch_ / "missing").string();
   std::string plain = (scratch_ / "plain").string();
   Case cases[] = {
-      {"the null address", apply("opendir", {number(0)}), ENOENT},
-      {"the empty string", apply("opendir", {address("")}), ENOENT},
-      {"a missing path", apply("opendir", {address(missing.c_str())}), ENOENT},
-      {"a regular file", apply("opendir", {address(plain.c_str())}), ENOTDIR},
+      {"the null address", applied("opendir", {integer(0)}), ENOENT},
+      {"the empty string", applied("opendir", {address("")}), ENOENT},
+      {"a missing path", applied("opendir", {address(missing.c_str())}), ENOENT},
+      {"a regular file", applied("opendir", {address(plain.c_str())}), ENOTDIR},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,39 +180,39 @@ TEST_F(DirectoriesTest, OpendirFailures) {
 
 TEST(Directories, ClosedirOfNullIsABadDescriptor) {
   errno = 0;
-  EXPECT_EQ(valueOf(dirClosedir(apply("closedir", {number(0)}))), -1);
+  EXPECT_EQ(valueOf(dirClosedir(applied("closedir", {integer(0)}))), -1);
   EXPECT_EQ(errno, EBADF);
 }
 
 // An open handle whose state pointer the program has cleared is refused by readdir, which reads
 // nothing; closedir of it gives -1 and still frees the block.
 TEST(Directories, AHandleWithoutStateIsRefused) {
-  CellRef opened = dirOpendir(apply("opendir", {address(".")}));
+  CellRef opened = dirOpendir(applied("opendir", {address(".")}));
   auto* handle = reinterpret_cast<char*>(static_cast<std::intptr_t>(valueOf(opened)));
   ASSERT_NE(handle, nullptr);
   void* state = nullptr;
   std::memcpy(&state, handle + 296, sizeof state);
   std::memset(handle + 296, 0, sizeof state);
   errno = 0;
-  EXPECT_EQ(valueOf(dirReaddir(apply("readdir", {address(handle)}))), 0);
+  EXPECT_EQ(valueOf(dirReaddir(applied("readdir", {address(handle)}))), 0);
   EXPECT_EQ(errno, EBADF);
   std::memcpy(handle + 296, &state, sizeof state);
-  EXPECT_EQ(valueOf(dirClosedir(apply("closedir", {address(handle)}))), 0);
+  EXPECT_EQ(valueOf(dirClosedir(applied("closedir", {address(handle)}))), 0);
 }
 
 // Only a handle opendir gave and closedir has not taken is open: a block the program made itself,
 // or a handle closed before, is a fault naming the builtin, and nothing is freed twice.
 TEST(Directories, AHandleNotOpenIsAFault) {
   auto* made = static_cast<char*>(std::calloc(1, 304));
-  CellRef opened = dirOpendir(apply("opendir", {address(".")}));
+  CellRef opened = dirOpendir(applied("opendir", {address(".")}));
   ASSERT_NE(valueOf(opened), 0);
-  EXPECT_EQ(valueOf(dirClosedir(apply("closedir", {opened}))), 0);
+  EXPECT_EQ(valueOf(dirClosedir(applied("closedir", {opened}))), 0);
   for (const CellRef& handle : {address(made), opened}) {
     for (const char* name : {"readdir", "closedir"}) {
       SCOPED_TRACE(name);
       Entry entry = builtinTable().at(name).entry;
       try {
-        entry(apply(name, {handle}));
+        entry(applied(name, {handle}));
         ADD_FAILURE() << "no fault";
       } catch (const MemoryFault& fault) {
         EXPECT_STREQ(fault.builtin, name);
@@ -241,7 +226,7 @@ TEST(Directories, AHandleNotOpenIsAFault) {
 TEST(Directories, WrongKindsAndTheRecordSize) {
   for (const char* name : {"opendir", "readdir", "closedir"}) {
     SCOPED_TRACE(name);
-    CellRef node = apply(name, {CellRef("[.]")});
+    CellRef node = applied(name, {CellRef("[.]")});
     Entry entry = builtinTable().at(name).entry;
     EXPECT_EQ(vorn::cells::atomBytes(entry(std::move(node))), "Z");
   }

@@ -11,12 +11,11 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
+#include "builtin_fixture.h"
 #include "builtins/convention.h"
-#include "cells/integer.h"
-#include "cells/real.h"
-#include "cells/text.h"
 
 namespace vorn::builtins {
 
@@ -58,16 +57,11 @@ namespace {
 // An address in the first pages, which Linux never maps.
 constexpr std::int64_t kWild = 12345;
 
-CellRef number(std::int64_t n) { return cells::makeInteger(n); }
-CellRef address(const void* p) { return number(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p))); }
-CellRef text(const char* bytes) { return cells::makeText(bytes); }
+using namespace fixture;
 
-// The node applying a builtin to its arguments, first to last.
-CellRef apply(std::initializer_list<CellRef> arguments) {
-  CellRef node("head");
-  for (const CellRef& a : arguments) node = cells::makePair(node, a);
-  return node;
-}
+// The node applying a builtin to its arguments, first to last; the entries here are called
+// directly, so the head's name does not matter.
+CellRef apply(std::vector<CellRef> arguments) { return applied("head", std::move(arguments)); }
 
 // A scratch stream opened by the builtin, so that the stream bindings take it as open.
 std::FILE* openScratch() {
@@ -119,39 +113,39 @@ TEST(FaultGuard, EachBuiltinNamesItselfForAWildAddress) {
     std::function<CellRef()> node;
   };
   const Case cases[] = {
-      {"getx", memGetx, [] { return apply({number(kWild)}); }},
-      {"setw", memSetw, [] { return apply({number(kWild), number(7)}); }},
-      {"strlen", strStrlen, [] { return apply({number(kWild)}); }},
+      {"getx", memGetx, [] { return apply({integer(kWild)}); }},
+      {"setw", memSetw, [] { return apply({integer(kWild), integer(7)}); }},
+      {"strlen", strStrlen, [] { return apply({integer(kWild)}); }},
       // A text made of two pieces is joined into a buffer the call owns; it goes on the way out.
-      {"strcmp", strStrcmp, [] { return apply({cells::makePair(text("ab"), text("cd")), number(kWild)}); }},
-      {"strcpy", strStrcpy, [] { return apply({number(kWild), text("abc")}); }},
-      {"strtok_r", strStrtokR, [] { return apply({number(0), text(","), number(kWild)}); }},
-      {"strdup", strStrdup, [] { return apply({number(kWild)}); }},
-      {"memcpy", strMemcpy, [&] { return apply({address(buffer), number(kWild), number(8)}); }},
-      {"memset", strMemset, [] { return apply({number(kWild), number(0), number(8)}); }},
-      {"realloc", strRealloc, [] { return apply({number(kWild), number(8)}); }},
-      {"free", strFree, [] { return apply({number(kWild)}); }},
-      {"puts", ioPuts, [] { return apply({number(kWild)}); }},
-      {"fputs", ioFputs, [&] { return apply({number(kWild), address(scratch)}); }},
-      {"fwrite", ioFwrite, [&] { return apply({number(kWild), number(1), number(4), address(scratch)}); }},
-      {"fgets", ioFgets, [&] { return apply({number(kWild), number(8), address(filled)}); }},
-      {"fclose", ioFclose, [] { return apply({number(kWild)}); }},
-      {"fopen", ioFopen, [] { return apply({number(kWild), text("r")}); }},
-      {"perror", ioPerror, [] { return apply({number(kWild)}); }},
-      {"inet_pton", sockInetPton, [&] { return apply({number(2), number(kWild), address(buffer)}); }},
-      {"getaddrinfo", sockGetaddrinfo, [] { return apply({number(0), number(0), number(0), number(kWild)}); }},
-      {"freeaddrinfo", sockFreeaddrinfo, [] { return apply({number(kWild)}); }},
+      {"strcmp", strStrcmp, [] { return apply({cells::makePair(text("ab"), text("cd")), integer(kWild)}); }},
+      {"strcpy", strStrcpy, [] { return apply({integer(kWild), text("abc")}); }},
+      {"strtok_r", strStrtokR, [] { return apply({integer(0), text(","), integer(kWild)}); }},
+      {"strdup", strStrdup, [] { return apply({integer(kWild)}); }},
+      {"memcpy", strMemcpy, [&] { return apply({address(buffer), integer(kWild), integer(8)}); }},
+      {"memset", strMemset, [] { return apply({integer(kWild), integer(0), integer(8)}); }},
+      {"realloc", strRealloc, [] { return apply({integer(kWild), integer(8)}); }},
+      {"free", strFree, [] { return apply({integer(kWild)}); }},
+      {"puts", ioPuts, [] { return apply({integer(kWild)}); }},
+      {"fputs", ioFputs, [&] { return apply({integer(kWild), address(scratch)}); }},
+      {"fwrite", ioFwrite, [&] { return apply({integer(kWild), integer(1), integer(4), address(scratch)}); }},
+      {"fgets", ioFgets, [&] { return apply({integer(kWild), integer(8), address(filled)}); }},
+      {"fclose", ioFclose, [] { return apply({integer(kWild)}); }},
+      {"fopen", ioFopen, [] { return apply({integer(kWild), text("r")}); }},
+      {"perror", ioPerror, [] { return apply({integer(kWild)}); }},
+      {"inet_pton", sockInetPton, [&] { return apply({integer(2), integer(kWild), address(buffer)}); }},
+      {"getaddrinfo", sockGetaddrinfo, [] { return apply({integer(0), integer(0), integer(0), integer(kWild)}); }},
+      {"freeaddrinfo", sockFreeaddrinfo, [] { return apply({integer(kWild)}); }},
       {"getnameinfo", sockGetnameinfo,
-       [&] { return apply({number(kWild), number(16), address(buffer), number(64), number(0), number(0), number(0)}); }},
-      {"fd_set", sockFdSet, [] { return apply({number(3), number(kWild)}); }},
-      {"strtod", mathStrtod, [] { return apply({number(kWild), number(0)}); }},
-      {"atoi", mathAtoi, [] { return apply({number(kWild)}); }},
-      {"frexp", mathFrexp, [] { return apply({cells::makeReal(8.0), number(kWild)}); }},
-      {"copy", treeCopy, [] { return apply({text("abc"), number(kWild)}); }},
-      {"mktime", sysMktime, [] { return apply({number(kWild)}); }},
-      {"strftime", sysStrftime, [&] { return apply({number(kWild), number(16), text("%Y"), address(buffer)}); }},
-      {"getenv", sysGetenv, [] { return apply({number(kWild)}); }},
-      {"readdir", dirReaddir, [] { return apply({number(kWild)}); }},
+       [&] { return apply({integer(kWild), integer(16), address(buffer), integer(64), integer(0), integer(0), integer(0)}); }},
+      {"fd_set", sockFdSet, [] { return apply({integer(3), integer(kWild)}); }},
+      {"strtod", mathStrtod, [] { return apply({integer(kWild), integer(0)}); }},
+      {"atoi", mathAtoi, [] { return apply({integer(kWild)}); }},
+      {"frexp", mathFrexp, [] { return apply({cells::makeReal(8.0), integer(kWild)}); }},
+      {"copy", treeCopy, [] { return apply({text("abc"), integer(kWild)}); }},
+      {"mktime", sysMktime, [] { return apply({integer(kWild)}); }},
+      {"strftime", sysStrftime, [&] { return apply({integer(kWild), integer(16), text("%Y"), address(buffer)}); }},
+      {"getenv", sysGetenv, [] { return apply({integer(kWild)}); }},
+      {"readdir", dirReaddir, [] { return apply({integer(kWild)}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,10 +166,10 @@ TEST(FaultGuard, TheNullAddressIsAFaultToo) {
   GTEST_SKIP() << "the sanitizer build reports a null address as undefined behaviour before use";
 #endif
   char buffer[8] = {};
-  EXPECT_EQ(faultOf([] { memGetx(apply({number(0)})); }), "getx");
-  EXPECT_EQ(faultOf([] { memSetw(apply({number(0), number(1)})); }), "setw");
-  EXPECT_EQ(faultOf([] { strStrlen(apply({number(0)})); }), "strlen");
-  EXPECT_EQ(faultOf([&] { strMemcpy(apply({number(0), address(buffer), number(8)})); }), "memcpy");
+  EXPECT_EQ(faultOf([] { memGetx(apply({integer(0)})); }), "getx");
+  EXPECT_EQ(faultOf([] { memSetw(apply({integer(0), integer(1)})); }), "setw");
+  EXPECT_EQ(faultOf([] { strStrlen(apply({integer(0)})); }), "strlen");
+  EXPECT_EQ(faultOf([&] { strMemcpy(apply({integer(0), address(buffer), integer(8)})); }), "memcpy");
 }
 
 // fwrite from a wild buffer faults while it holds the stream's lock. That lock is recursive and
@@ -184,10 +178,10 @@ TEST(FaultGuard, AStreamAFaultStruckInGoesOnWorkingOnTheSameThread) {
   std::FILE* stream = openScratch();
   ASSERT_NE(stream, nullptr);
   auto write = [stream](CellRef data, std::int64_t count) {
-    return ioFwrite(apply({std::move(data), number(1), number(count), address(stream)}));
+    return ioFwrite(apply({std::move(data), integer(1), integer(count), address(stream)}));
   };
   EXPECT_EQ(cells::atomBytes(write(cells::makeBlob("ab"), 2)), "2");
-  EXPECT_EQ(faultOf([&] { write(number(kWild), 4); }), "fwrite");
+  EXPECT_EQ(faultOf([&] { write(integer(kWild), 4); }), "fwrite");
   EXPECT_EQ(cells::atomBytes(write(cells::makeBlob("cd"), 2)), "2");
   std::rewind(stream);
   char back[8] = {};

@@ -17,31 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "builtins/table.h"
-#include "cells/integer.h"
-#include "cells/text.h"
+#include "builtin_fixture.h"
 
 namespace vorn::builtins {
 namespace {
 
-CellRef number(std::int64_t n) { return cells::makeInteger(n); }
-CellRef address(const void* p) { return number(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p))); }
-// A zero-terminated path or mode in a blob, as a program passes it.
-CellRef blob(const char* bytes) { return cells::makeBlob(bytes); }
-
-// The builtin named applied to its arguments and called through the table.
-CellRef call(const std::string& name, std::initializer_list<CellRef> arguments) {
-  const Builtin& builtin = builtinTable().at(name);
-  EXPECT_EQ(static_cast<std::size_t>(builtin.arity), arguments.size()) << name;
-  CellRef node(name);
-  for (const CellRef& a : arguments) node = cells::makePair(node, a);
-  return builtin.entry(std::move(node));
-}
-
-std::int64_t valueOf(const CellRef& result) {
-  EXPECT_TRUE(cells::isInteger(result)) << cells::atomBytes(result);
-  return cells::integerToInt64(result);
-}
+using namespace fixture;
 
 // The fault a call ends with: the builtin it names and its explanation; empty when it returns.
 struct Outcome {
@@ -100,11 +81,11 @@ TEST(HandleRegistry, TheSetsAgreeWithAPlainSetThroughManyChanges) {
 // Each way of getting a block, then free, then every use that gives a block back.
 TEST(HandleRegistry, AFreedBlockIsNeverGivenBackAgain) {
   const std::vector<std::pair<const char*, std::function<CellRef()>>> allocations = {
-      {"malloc", [] { return call("malloc", {number(16)}); }},
-      {"calloc", [] { return call("calloc", {number(2), number(8)}); }},
+      {"malloc", [] { return call("malloc", {integer(16)}); }},
+      {"calloc", [] { return call("calloc", {integer(2), integer(8)}); }},
       {"strdup", [] { return call("strdup", {blob("text")}); }},
-      {"realloc of 0", [] { return call("realloc", {number(0), number(16)}); }},
-      {"malloc of no bytes", [] { return call("malloc", {number(0)}); }},
+      {"realloc of 0", [] { return call("realloc", {integer(0), integer(16)}); }},
+      {"malloc of no bytes", [] { return call("malloc", {integer(0)}); }},
   };
   std::size_t before = liveHandleCount(HandleKind::kBlock);
   for (const auto& [how, allocate] : allocations) {
@@ -115,8 +96,8 @@ TEST(HandleRegistry, AFreedBlockIsNeverGivenBackAgain) {
     EXPECT_EQ(outcomeOf("free", {block}).builtin, "");
     EXPECT_EQ(liveHandleCount(HandleKind::kBlock), before);
     expectNotLive("free", {block}, "block");
-    expectNotLive("realloc", {block, number(32)}, "block");
-    expectNotLive("realloc", {block, number(0)}, "block");
+    expectNotLive("realloc", {block, integer(32)}, "block");
+    expectNotLive("realloc", {block, integer(0)}, "block");
   }
 }
 
@@ -125,24 +106,24 @@ TEST(HandleRegistry, AFreedBlockIsNeverGivenBackAgain) {
 // address there then faults as a wild one, with that report.)
 TEST(HandleRegistry, ReallocMovesTheBlockAndZeroGivesItBack) {
   std::size_t before = liveHandleCount(HandleKind::kBlock);
-  CellRef first = call("malloc", {number(8)});
-  CellRef moved = call("realloc", {first, number(4000)});
+  CellRef first = call("malloc", {integer(8)});
+  CellRef moved = call("realloc", {first, integer(4000)});
   ASSERT_NE(valueOf(moved), 0);
   EXPECT_EQ(liveHandleCount(HandleKind::kBlock), before + 1);
   if (valueOf(moved) != valueOf(first)) expectNotLive("free", {first}, "block");
-  EXPECT_EQ(valueOf(call("realloc", {moved, number(0)})), 0);
+  EXPECT_EQ(valueOf(call("realloc", {moved, integer(0)})), 0);
   EXPECT_EQ(liveHandleCount(HandleKind::kBlock), before);
   expectNotLive("free", {moved}, "block");
   // free of 0 is nothing, as always.
-  EXPECT_EQ(outcomeOf("free", {number(0)}).builtin, "");
+  EXPECT_EQ(outcomeOf("free", {integer(0)}).builtin, "");
 }
 
 // An address inside a live block, or next to one, is not a block: the block itself stays live.
 TEST(HandleRegistry, AnAddressInsideABlockIsNotABlock) {
-  CellRef block = call("malloc", {number(64)});
+  CellRef block = call("malloc", {integer(64)});
   std::int64_t at = valueOf(block);
-  expectNotLive("free", {number(at + 16)}, "block");
-  expectNotLive("realloc", {number(at + 8), number(8)}, "block");
+  expectNotLive("free", {integer(at + 16)}, "block");
+  expectNotLive("realloc", {integer(at + 8), integer(8)}, "block");
   EXPECT_EQ(outcomeOf("free", {block}).builtin, "");
 }
 
@@ -162,25 +143,25 @@ TEST(HandleRegistry, EveryStreamBuiltinRefusesAClosedStream) {
       {"clearerr", [](const CellRef& s) { return outcomeOf("clearerr", {s}); }},
       {"fgetc", [](const CellRef& s) { return outcomeOf("fgetc", {s}); }},
       {"getc", [](const CellRef& s) { return outcomeOf("getc", {s}); }},
-      {"fgets", [&](const CellRef& s) { return outcomeOf("fgets", {address(buffer), number(8), s}); }},
-      {"fputc", [](const CellRef& s) { return outcomeOf("fputc", {number(65), s}); }},
-      {"putc", [](const CellRef& s) { return outcomeOf("putc", {number(65), s}); }},
+      {"fgets", [&](const CellRef& s) { return outcomeOf("fgets", {address(buffer), integer(8), s}); }},
+      {"fputc", [](const CellRef& s) { return outcomeOf("fputc", {integer(65), s}); }},
+      {"putc", [](const CellRef& s) { return outcomeOf("putc", {integer(65), s}); }},
       {"fputs", [&](const CellRef& s) { return outcomeOf("fputs", {address(buffer), s}); }},
-      {"fread", [&](const CellRef& s) { return outcomeOf("fread", {address(buffer), number(1), number(4), s}); }},
-      {"fwrite", [](const CellRef& s) { return outcomeOf("fwrite", {blob("abcd"), number(1), number(4), s}); }},
-      {"fseek", [](const CellRef& s) { return outcomeOf("fseek", {s, number(0), number(0)}); }},
+      {"fread", [&](const CellRef& s) { return outcomeOf("fread", {address(buffer), integer(1), integer(4), s}); }},
+      {"fwrite", [](const CellRef& s) { return outcomeOf("fwrite", {blob("abcd"), integer(1), integer(4), s}); }},
+      {"fseek", [](const CellRef& s) { return outcomeOf("fseek", {s, integer(0), integer(0)}); }},
       {"ftell", [](const CellRef& s) { return outcomeOf("ftell", {s}); }},
       {"rewind", [](const CellRef& s) { return outcomeOf("rewind", {s}); }},
       {"fgetpos", [&](const CellRef& s) { return outcomeOf("fgetpos", {s, address(position)}); }},
       {"fsetpos", [&](const CellRef& s) { return outcomeOf("fsetpos", {s, address(position)}); }},
       {"fileno", [](const CellRef& s) { return outcomeOf("fileno", {s}); }},
-      {"setbuf", [](const CellRef& s) { return outcomeOf("setbuf", {s, number(0)}); }},
-      {"ungetc", [](const CellRef& s) { return outcomeOf("ungetc", {number(65), s}); }},
+      {"setbuf", [](const CellRef& s) { return outcomeOf("setbuf", {s, integer(0)}); }},
+      {"ungetc", [](const CellRef& s) { return outcomeOf("ungetc", {integer(65), s}); }},
   };
   const std::vector<std::pair<const char*, std::function<CellRef()>>> openings = {
       {"tmpfile", [] { return call("tmpfile", {}); }},
       {"fopen", [] { return call("fopen", {blob("/dev/null"), blob("r+")}); }},
-      {"fdopen", [] { return call("fdopen", {number(::open("/dev/null", O_RDWR)), blob("r+")}); }},
+      {"fdopen", [] { return call("fdopen", {integer(::open("/dev/null", O_RDWR)), blob("r+")}); }},
   };
   std::size_t before = liveHandleCount(HandleKind::kStream);
   for (const auto& [how, open] : openings) {
@@ -209,15 +190,15 @@ TEST(HandleRegistry, TheStandardStreamsAreAlwaysOpen) {
     EXPECT_EQ(outcomeOf("fileno", {address(standard)}).builtin, "");
   }
   EXPECT_EQ(outcomeOf("fflush", {address(stdout)}).builtin, "");
-  EXPECT_EQ(outcomeOf("fflush", {number(0)}).builtin, "");
+  EXPECT_EQ(outcomeOf("fflush", {integer(0)}).builtin, "");
 }
 
 // A block that only looks like a FILE, because the program copied one there, is not a stream.
 TEST(HandleRegistry, ACopyOfAStreamIsNotAStream) {
   CellRef stream = call("tmpfile", {});
-  CellRef copy = call("malloc", {number(sizeof(std::FILE))});
-  call("memcpy", {copy, stream, number(sizeof(std::FILE))});
-  expectNotLive("fputc", {number(65), copy}, "stream");
+  CellRef copy = call("malloc", {integer(sizeof(std::FILE))});
+  call("memcpy", {copy, stream, integer(sizeof(std::FILE))});
+  expectNotLive("fputc", {integer(65), copy}, "stream");
   expectNotLive("fclose", {copy}, "stream");
   EXPECT_EQ(valueOf(call("fclose", {stream})), 0);
   call("free", {copy});
@@ -247,7 +228,7 @@ TEST(HandleRegistry, AClosedDirectoryHandleIsRefused) {
 TEST(HandleRegistry, AWildAddressKeepsTheUnreadableReport) {
   for (const char* name : {"free", "fclose", "closedir", "readdir"}) {
     SCOPED_TRACE(name);
-    Outcome outcome = outcomeOf(name, {number(12345)});
+    Outcome outcome = outcomeOf(name, {integer(12345)});
     EXPECT_EQ(outcome.builtin, name);
     EXPECT_EQ(outcome.message, kUnreadableAddress);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_fixture.h"
 #include "builtins/convention.h"
 #include "cells/integer.h"
 #include "cells/real.h"
@@ -19,16 +20,15 @@ CellRef indexInto(CellRef node);
 
 namespace {
 
-CellRef look(std::int64_t i, const CellRef& t) {
-  return indexLook(cells::nest3(CellRef("look"), cells::makeInteger(i), t));
-}
+using fixture::integer;
+using fixture::nodeOf;
 
-CellRef cork(std::int64_t i, const CellRef& e, const CellRef& t) {
-  return indexCork(cells::nest4(CellRef("cork"), cells::makeInteger(i), e, t));
-}
+CellRef look(std::int64_t i, const CellRef& t) { return indexLook(nodeOf("look", integer(i), t)); }
+
+CellRef cork(std::int64_t i, const CellRef& e, const CellRef& t) { return indexCork(nodeOf("cork", integer(i), e, t)); }
 
 CellRef into(std::int64_t start, std::int64_t count, const CellRef& x) {
-  return indexInto(cells::nest4(CellRef("into"), cells::makeInteger(start), cells::makeInteger(count), x));
+  return indexInto(nodeOf("into", integer(start), integer(count), x));
 }
 
 // A text's bytes, pieces joined.

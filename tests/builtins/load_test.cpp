@@ -74,7 +74,7 @@ TEST_F(Load, TheThreeSourceFormsReadTheSameText) {
   EXPECT_EQ(front::showSource(load(cells::makeBlob("plus 40 2"))), "42");
   // A text Pair stands for its pieces joined, the right one as the last element.
   CellRef pieces = makePair(cells::makeText("lisp 5 = "), cells::makeText("5"));
-  ASSERT_EQ(cells::valueKind(pieces), 'u');
+  ASSERT_EQ(cells::kindLetter(cells::valueKind(pieces)), 'u');
   EXPECT_EQ(front::showSource(load(pieces)), "K");
   // The zero-terminated string at an address; what follows the zero is not read.
   std::string bytes("plus 40 2\0plus 1", 16);

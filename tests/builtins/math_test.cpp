@@ -12,34 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "builtins/table.h"
-#include "cells/cell.h"
-#include "cells/integer.h"
-#include "cells/real.h"
-#include "cells/text.h"
+#include "builtin_fixture.h"
 
 namespace vorn::builtins {
 namespace {
 
 using cells::CellRef;
+using namespace fixture;
 
-// Applies the named builtin to the arguments, checking that their number is its arity.
-CellRef call(const std::string& name, std::vector<CellRef> args = {}) {
-  auto found = builtinTable().find(name);
-  EXPECT_NE(found, builtinTable().end()) << name;
-  EXPECT_EQ(found->second.arity, args.size()) << name;
-  CellRef node(name);
-  for (CellRef& arg : args) node = cells::makePair(std::move(node), std::move(arg));
-  return found->second.entry(std::move(node));
-}
-
-CellRef integer(std::int64_t v) { return cells::makeInteger(v); }
-CellRef real(double v) { return cells::makeReal(v); }
-CellRef text(const char* bytes) { return cells::makeText(bytes); }
-CellRef blob(const char* bytes) { return cells::makeBlob(bytes); }
-CellRef address(const void* p) { return integer(reinterpret_cast<std::intptr_t>(p)); }
-
-std::string bytesOf(const CellRef& c) { return std::string(cells::atomBytes(c)); }
 double realOf(const CellRef& c) {
   EXPECT_TRUE(cells::isRealCell(c.get())) << bytesOf(c);
   return cells::isRealCell(c.get()) ? cells::realValue(c) : std::nan("");

@@ -6,10 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "builtin_fixture.h"
 #include "builtins/convention.h"
-#include "cells/integer.h"
-#include "cells/real.h"
-#include "cells/text.h"
 
 namespace vorn::builtins {
 
@@ -28,20 +26,13 @@ CellRef memSetx(CellRef node);
 
 namespace {
 
+using namespace fixture;
 using Entry = CellRef (*)(CellRef);
 
-CellRef address(const void* p) {
-  return cells::makeInteger(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p)));
-}
-
-std::string bytes(const CellRef& value) { return std::string(cells::atomBytes(value)); }
-
-std::string read(Entry reader, const CellRef& argument) {
-  return bytes(reader(cells::makePair(CellRef("getx"), argument)));
-}
+std::string read(Entry reader, const CellRef& argument) { return bytesOf(reader(applied("getx", {argument}))); }
 
 std::string write(Entry writer, const CellRef& where, const CellRef& value) {
-  return bytes(writer(cells::nest3(CellRef("setx"), where, value)));
+  return bytesOf(writer(applied("setx", {where, value})));
 }
 
 TEST(MemoryAccess, ByteStoreKeepsTheLowBitsAndReadsBackWithAndWithoutSign) {

@@ -15,36 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "builtins/table.h"
-#include "cells/cell.h"
-#include "cells/integer.h"
-#include "cells/real.h"
-#include "cells/text.h"
+#include "builtin_fixture.h"
 
 namespace vorn::builtins {
 namespace {
 
 using cells::CellRef;
 
-CellRef integer(std::int64_t value) { return cells::makeInteger(value); }
-CellRef address(const void* pointer) { return integer(reinterpret_cast<std::intptr_t>(pointer)); }
-
-// The builtin applied to its arguments, as the reducer hands it over.
-CellRef call(const std::string& name, std::vector<CellRef> arguments) {
-  const Builtin& builtin = builtinTable().at(name);
-  EXPECT_EQ(builtin.arity, arguments.size()) << name;
-  CellRef node(name);
-  for (CellRef& argument : arguments) node = cells::makePair(std::move(node), std::move(argument));
-  return builtin.entry(std::move(node));
-}
-
-std::int64_t valueOf(const CellRef& result) {
-  EXPECT_TRUE(cells::isInteger(result)) << cells::atomBytes(result);
-  return cells::integerToInt64(result);
-}
-
-bool isZ(const CellRef& result) { return cells::isOneByteAtom(result.get(), 'Z'); }
-bool isI(const CellRef& result) { return cells::isOneByteAtom(result.get(), 'I'); }
+using namespace fixture;
 
 template <typename T>
 T load(const void* at) {

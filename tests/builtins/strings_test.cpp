@@ -10,11 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "builtin_fixture.h"
 #include "builtins/convention.h"
 #include "cells/allocator.h"
-#include "cells/integer.h"
-#include "cells/real.h"
-#include "cells/text.h"
 
 namespace vorn::builtins {
 
@@ -31,14 +29,10 @@ VORN_DECLARE(strFree) VORN_DECLARE(memGetx)
 
 namespace {
 
+using namespace fixture;
 using Entry = CellRef (*)(CellRef);
 
 std::int64_t numeric(const void* p) { return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p)); }
-CellRef address(const void* p) { return cells::makeInteger(numeric(p)); }
-CellRef number(std::int64_t n) { return cells::makeInteger(n); }
-CellRef blob(std::string_view payload) { return cells::makeBlob(payload); }
-// A text Atom with its brackets, e.g. text("abc") is the Atom "[abc]".
-CellRef text(std::string_view inside) { return cells::makeText(inside); }
 
 std::string call(Entry entry, CellRef a) { return std::string(cells::atomBytes(entry(cells::makePair(CellRef("f"), a)))); }
 std::string call(Entry entry, CellRef a, CellRef b) {
@@ -72,8 +66,8 @@ TEST(Strings, LengthSeesBlobPayloadTextWithBracketsAndAddressedBytes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(call(strStrlen, c.s), c.expected);
   }
-  EXPECT_EQ(call(strStrnlen, blob("abcdef"), number(4)), "4");
-  EXPECT_EQ(call(strStrnlen, text("ab"), number(40)), "4");
+  EXPECT_EQ(call(strStrnlen, blob("abcdef"), integer(4)), "4");
+  EXPECT_EQ(call(strStrnlen, text("ab"), integer(40)), "4");
 }
 
 TEST(Strings, TextMadeOfPiecesIsSeenJoined) {
@@ -90,7 +84,7 @@ TEST(Strings, EveryStringArgumentRefusesRealsNamesAndPlainPairs) {
     EXPECT_EQ(call(strStrlen, w), "Z");
     EXPECT_EQ(call(strStrcmp, w, blob("a")), "Z");
     EXPECT_EQ(call(strStrcmp, blob("a"), w), "Z");
-    EXPECT_EQ(call(strStrchr, w, number('a')), "Z");
+    EXPECT_EQ(call(strStrchr, w, integer('a')), "Z");
     EXPECT_EQ(call(strStrstr, blob("a"), w), "Z");
     EXPECT_EQ(call(strStrdup, w), "Z");
   }
@@ -128,12 +122,12 @@ TEST(Strings, CompareIsBytewiseUnsignedAndGivesOnlyMinusOneZeroOne) {
 
 TEST(Strings, LibraryComparisonsKeepTheirSignAndBound) {
   auto sign = [](const std::string& r) { return r == "0" ? 0 : (r[0] == '0' ? -1 : 1); };
-  EXPECT_EQ(call(strStrncmp, blob("abcx"), blob("abcy"), number(3)), "0");
-  EXPECT_EQ(sign(call(strStrncmp, blob("abcx"), blob("abcy"), number(4))), -1);
+  EXPECT_EQ(call(strStrncmp, blob("abcx"), blob("abcy"), integer(3)), "0");
+  EXPECT_EQ(sign(call(strStrncmp, blob("abcx"), blob("abcy"), integer(4))), -1);
   EXPECT_EQ(call(strStrcasecmp, blob("HeLLo"), blob("hello")), "0");
   EXPECT_EQ(sign(call(strStrcasecmp, blob("b"), blob("A"))), 1);
-  EXPECT_EQ(call(strStrncasecmp, blob("ABCx"), blob("abcY"), number(3)), "0");
-  EXPECT_EQ(sign(call(strStrncasecmp, blob("ABCx"), blob("abcY"), number(4))), -1);
+  EXPECT_EQ(call(strStrncasecmp, blob("ABCx"), blob("abcY"), integer(3)), "0");
+  EXPECT_EQ(sign(call(strStrncasecmp, blob("ABCx"), blob("abcY"), integer(4))), -1);
   EXPECT_EQ(call(strStrncmp, blob("a"), blob("b"), text("3")), "Z");
 }
 
@@ -158,7 +152,7 @@ TEST(Strings, CatAppendsAtTheDestinationsNul) {
   EXPECT_EQ(call(strStrcat, address(buffer), blob("cd")), std::to_string(numeric(buffer)));
   EXPECT_STREQ(buffer, "abcd");
   EXPECT_EQ(buffer[5], '#');
-  EXPECT_EQ(call(strStrncat, address(buffer), text("efgh"), number(2)), std::to_string(numeric(buffer)));
+  EXPECT_EQ(call(strStrncat, address(buffer), text("efgh"), integer(2)), std::to_string(numeric(buffer)));
   EXPECT_STREQ(buffer, "abcd[e");
   EXPECT_EQ(call(strStrcat, text("x"), blob("cd")), "Z");
   EXPECT_STREQ(buffer, "abcd[e");
@@ -168,9 +162,9 @@ TEST(Strings, BoundedCopyTakesAnAddressSourceAndPads) {
   char source[] = "xy";
   char buffer[6];
   std::memset(buffer, '#', sizeof buffer);
-  EXPECT_EQ(call(strStrncpy, address(buffer), address(source), number(5)), std::to_string(numeric(buffer)));
+  EXPECT_EQ(call(strStrncpy, address(buffer), address(source), integer(5)), std::to_string(numeric(buffer)));
   EXPECT_EQ(std::string(buffer, 6), std::string("xy\0\0\0#", 6));
-  EXPECT_EQ(call(strStrncpy, address(buffer), blob("xy"), number(5)), "Z");  // source is an address only
+  EXPECT_EQ(call(strStrncpy, address(buffer), blob("xy"), integer(5)), "Z");  // source is an address only
 }
 
 TEST(Strings, DuplicateMakesAHeapCopyTheProgramFrees) {
@@ -194,14 +188,14 @@ TEST(Strings, SearchesReturnAddressesInsideTheViewedBytes) {
     std::string result;
     const char* expected;  // null: the search found nothing
   } cases[] = {
-      {"strchr address", call(strStrchr, address(buffer), number(';')), buffer + 3},
-      {"strchr finds the NUL", call(strStrchr, address(buffer), number(0)), buffer + 7},
-      {"strchr low 32 bits", call(strStrchr, address(buffer), number(0x100000000LL + 'c')), buffer + 4},
-      {"strchr missing", call(strStrchr, address(buffer), number('q')), nullptr},
-      {"strrchr address", call(strStrrchr, address(buffer), number('b')), buffer + 6},
-      {"strchr text", call(strStrchr, heldText, number('=')), textStart + 4},
-      {"strchr text bracket", call(strStrchr, heldText, number('[')), textStart},
-      {"strrchr blob", call(strStrrchr, heldBlob, number('/')), blobStart + 7},
+      {"strchr address", call(strStrchr, address(buffer), integer(';')), buffer + 3},
+      {"strchr finds the NUL", call(strStrchr, address(buffer), integer(0)), buffer + 7},
+      {"strchr low 32 bits", call(strStrchr, address(buffer), integer(0x100000000LL + 'c')), buffer + 4},
+      {"strchr missing", call(strStrchr, address(buffer), integer('q')), nullptr},
+      {"strrchr address", call(strStrrchr, address(buffer), integer('b')), buffer + 6},
+      {"strchr text", call(strStrchr, heldText, integer('=')), textStart + 4},
+      {"strchr text bracket", call(strStrchr, heldText, integer('[')), textStart},
+      {"strrchr blob", call(strStrrchr, heldBlob, integer('/')), blobStart + 7},
       {"strstr blob", call(strStrstr, heldBlob, blob("to")), blobStart + 5},
       {"strstr missing", call(strStrstr, heldBlob, blob("xyz")), nullptr},
       {"strstr text needle", call(strStrstr, address(buffer), text("b")), nullptr},
@@ -225,7 +219,7 @@ TEST(Strings, AnAtomASearchPointsIntoOutlivesItsLastHolder) {
   std::string found;
   {
     CellRef fresh = blob("transient bytes");
-    found = call(strStrchr, fresh, number('b'));
+    found = call(strStrchr, fresh, integer('b'));
     ASSERT_NE(found, "0");
     // A second search into the same Atom adds nothing more to keep.
     EXPECT_NE(call(strStrstr, fresh, blob("by")), "0");
@@ -239,7 +233,7 @@ TEST(Strings, AFailedSearchKeepsNothing) {
   std::int64_t before = cells::liveCellBlocks();
   {
     CellRef fresh = text("nothing here");
-    EXPECT_EQ(call(strStrchr, fresh, number('#')), "0");
+    EXPECT_EQ(call(strStrchr, fresh, integer('#')), "0");
     EXPECT_EQ(call(strStrpbrk, fresh, blob("#$")), "0");
   }
   EXPECT_EQ(cells::liveCellBlocks(), before);
@@ -252,7 +246,7 @@ TEST(Strings, SearchInATextOfPiecesPointsIntoALastingFlatCopy) {
   {
     CellRef pieces = cells::makePair(text("left"), text("right"));
     joined = std::string(cells::atomBytes(cells::flattenText(pieces)));
-    found = call(strStrchr, pieces, number('r'));
+    found = call(strStrchr, pieces, integer('r'));
   }
   ASSERT_NE(found, "0");
   EXPECT_EQ(std::string(pointerOf(found)), joined.substr(joined.find('r')));
@@ -266,12 +260,12 @@ TEST(Strings, TokeniserContinuesFromZeroUntilTheEnd) {
   std::string first = call(strStrtok, address(line), delimiters);
   EXPECT_EQ(first, std::to_string(numeric(line + 1)));
   EXPECT_STREQ(pointerOf(first), "alpha");
-  std::string second = call(strStrtok, number(0), delimiters);
+  std::string second = call(strStrtok, integer(0), delimiters);
   EXPECT_STREQ(pointerOf(second), "beta");
-  std::string third = call(strStrtok, number(0), text(""));  // the delimiters may change; "[]" now
+  std::string third = call(strStrtok, integer(0), text(""));  // the delimiters may change; "[]" now
   EXPECT_STREQ(pointerOf(third), "gamma,");
-  EXPECT_EQ(call(strStrtok, number(0), delimiters), "0");
-  EXPECT_EQ(call(strStrtok, number(0), delimiters), "0");
+  EXPECT_EQ(call(strStrtok, integer(0), delimiters), "0");
+  EXPECT_EQ(call(strStrtok, integer(0), delimiters), "0");
   EXPECT_EQ(call(strStrtok, blob("a,b"), delimiters), "Z");  // the string is an address only
 }
 
@@ -282,19 +276,19 @@ TEST(Strings, ReentrantTokenisersKeepTheirOwnSlots) {
   char* slotB = nullptr;
   EXPECT_STREQ(pointerOf(call(strStrtokR, address(a), blob(" "), address(&slotA))), "1");
   EXPECT_STREQ(pointerOf(call(strStrtokR, address(b), blob("-"), address(&slotB))), "x");
-  EXPECT_STREQ(pointerOf(call(strStrtokR, number(0), blob(" "), address(&slotA))), "2");
-  EXPECT_STREQ(pointerOf(call(strStrtokR, number(0), blob("-"), address(&slotB))), "y");
-  EXPECT_EQ(call(strStrtokR, number(0), blob(" "), address(&slotA)), "0");
+  EXPECT_STREQ(pointerOf(call(strStrtokR, integer(0), blob(" "), address(&slotA))), "2");
+  EXPECT_STREQ(pointerOf(call(strStrtokR, integer(0), blob("-"), address(&slotB))), "y");
+  EXPECT_EQ(call(strStrtokR, integer(0), blob(" "), address(&slotA)), "0");
 }
 
 TEST(Strings, ReentrantTokeniserRefusesAMissingPosition) {
   char* empty = nullptr;
   errno = 0;
-  EXPECT_EQ(call(strStrtokR, number(0), blob(" "), address(&empty)), "0");
+  EXPECT_EQ(call(strStrtokR, integer(0), blob(" "), address(&empty)), "0");
   EXPECT_EQ(errno, EINVAL);
   char line[] = "a b";
   errno = 0;
-  EXPECT_EQ(call(strStrtokR, address(line), blob(" "), number(0)), "0");
+  EXPECT_EQ(call(strStrtokR, address(line), blob(" "), integer(0)), "0");
   EXPECT_EQ(errno, EINVAL);
   EXPECT_STREQ(line, "a b");
   EXPECT_EQ(call(strStrtokR, address(line), blob(" "), cells::makeReal(0.0)), "Z");
@@ -304,49 +298,49 @@ TEST(Strings, ReentrantTokeniserRefusesAMissingPosition) {
 
 TEST(Memory, ZeroingTakesACountThatIsNotNegative) {
   unsigned char buffer[4] = {1, 2, 3, 4};
-  EXPECT_EQ(call(strBzero, address(buffer), number(0)), "I");
-  EXPECT_EQ(call(strBzero, address(buffer), number(-1)), "Z");
-  EXPECT_EQ(call(strBzero, text("x"), number(2)), "Z");
+  EXPECT_EQ(call(strBzero, address(buffer), integer(0)), "I");
+  EXPECT_EQ(call(strBzero, address(buffer), integer(-1)), "Z");
+  EXPECT_EQ(call(strBzero, text("x"), integer(2)), "Z");
   EXPECT_EQ(buffer[0], 1);
   EXPECT_EQ(buffer[3], 4);
-  EXPECT_EQ(call(strBzero, address(buffer), number(3)), "I");
+  EXPECT_EQ(call(strBzero, address(buffer), integer(3)), "I");
   EXPECT_EQ(buffer[2], 0);
   EXPECT_EQ(buffer[3], 4);
 }
 
 TEST(Memory, BlockFunctionsPassThroughTheLibrary) {
   char block[] = "0123456789";
-  EXPECT_EQ(call(strMemchr, address(block), number('7'), number(10)), std::to_string(numeric(block + 7)));
-  EXPECT_EQ(call(strMemchr, address(block), number('7'), number(7)), "0");
-  EXPECT_EQ(call(strMemcmp, address(block), address(block), number(10)), "0");
-  EXPECT_EQ(call(strMemcmp, address(block), blob("0123"), number(4)), "Z");
-  EXPECT_EQ(call(strMemmove, address(block + 2), address(block), number(5)), std::to_string(numeric(block + 2)));
+  EXPECT_EQ(call(strMemchr, address(block), integer('7'), integer(10)), std::to_string(numeric(block + 7)));
+  EXPECT_EQ(call(strMemchr, address(block), integer('7'), integer(7)), "0");
+  EXPECT_EQ(call(strMemcmp, address(block), address(block), integer(10)), "0");
+  EXPECT_EQ(call(strMemcmp, address(block), blob("0123"), integer(4)), "Z");
+  EXPECT_EQ(call(strMemmove, address(block + 2), address(block), integer(5)), std::to_string(numeric(block + 2)));
   EXPECT_STREQ(block, "0101234789");
   char target[4] = {};
-  EXPECT_EQ(call(strMemcpy, address(target), address(block + 7), number(3)), std::to_string(numeric(target)));
+  EXPECT_EQ(call(strMemcpy, address(target), address(block + 7), integer(3)), std::to_string(numeric(target)));
   EXPECT_STREQ(target, "789");
-  EXPECT_EQ(call(strMemset, address(target), number(0x141), number(2)), std::to_string(numeric(target)));
+  EXPECT_EQ(call(strMemset, address(target), integer(0x141), integer(2)), std::to_string(numeric(target)));
   EXPECT_STREQ(target, "AA9");
 }
 
 TEST(Memory, HeapBlocksComeAndGoThroughIntegers) {
-  std::string block = call(strMalloc, number(8));
+  std::string block = call(strMalloc, integer(8));
   ASSERT_NE(block, "0");
   std::memcpy(const_cast<char*>(pointerOf(block)), "abcdefg", 8);
-  std::string grown = call(strRealloc, CellRef(block), number(4096));
+  std::string grown = call(strRealloc, CellRef(block), integer(4096));
   ASSERT_NE(grown, "0");
   EXPECT_STREQ(pointerOf(grown), "abcdefg");
   EXPECT_EQ(call(strFree, CellRef(grown)), "I");
 
-  std::string zeroed = call(strCalloc, number(4), number(8));
+  std::string zeroed = call(strCalloc, integer(4), integer(8));
   ASSERT_NE(zeroed, "0");
   for (int i = 0; i < 32; ++i) EXPECT_EQ(pointerOf(zeroed)[i], 0);
   EXPECT_EQ(call(strFree, CellRef(zeroed)), "I");
 
-  EXPECT_EQ(call(strFree, number(0)), "I");
+  EXPECT_EQ(call(strFree, integer(0)), "I");
   EXPECT_EQ(call(strMalloc, text("8")), "Z");
-  EXPECT_EQ(call(strCalloc, number(1), cells::makeReal(1.0)), "Z");
-  EXPECT_EQ(call(strRealloc, blob(""), number(1)), "Z");
+  EXPECT_EQ(call(strCalloc, integer(1), cells::makeReal(1.0)), "Z");
+  EXPECT_EQ(call(strRealloc, blob(""), integer(1)), "Z");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "builtin_fixture.h"
 #include "builtins/table.h"
 #include "cells/cell.h"
 #include "cells/text.h"
@@ -12,11 +13,9 @@
 namespace vorn::builtins {
 namespace {
 
-CellRef plus(CellRef a, CellRef b) {
-  return builtinTable().at("plus").entry(cells::nest3(CellRef("plus"), std::move(a), std::move(b)));
-}
+using fixture::bytesOf;
 
-std::string bytesOf(const CellRef& c) { return std::string(cells::atomBytes(c)); }
+CellRef plus(CellRef a, CellRef b) { return fixture::callWith("plus", std::move(a), std::move(b)); }
 
 TEST(TextJoin, GrowingAnUnsharedTextGivesTheJoinedBytes) {
   // Pieces of several lengths, so the text passes every small size class and then grows as a

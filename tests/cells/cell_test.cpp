@@ -126,7 +126,7 @@ TEST(Cell, AMalformedBlobHeaderMakesNoBlob) {
     SCOPED_TRACE(c.reads);
     CellRef atom(std::string_view(c.bytes));
     EXPECT_FALSE(isBlobCell(atom.get()));
-    EXPECT_EQ(valueKind(atom.get()), 'w');  // so every builtin given it answers Z
+    EXPECT_EQ(kindLetter(valueKind(atom.get())), 'w');  // so every builtin given it answers Z
     EXPECT_EQ(atomBytes(atom), c.reads);
     EXPECT_EQ(atomSize(atom), c.reads.size());
   }

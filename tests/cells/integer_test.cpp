@@ -160,7 +160,7 @@ TEST(Integer, ValueKindInItsOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(valueKind(c.value), c.kind);
+    EXPECT_EQ(kindLetter(valueKind(c.value)), c.kind);
   }
 }
 
@@ -281,7 +281,7 @@ TEST(Integer, ListsOfDecimalsBitsReadBackAsThatDecimal) {
   for (char bit : referenceBits("0" + digits)) elements += bit == '1' ? 'K' : 'H';
   elements.pop_back();  // the end marker is the list's end K
   CellRef list = bitList(elements);
-  EXPECT_EQ(valueKind(list), 'i');
+  EXPECT_EQ(kindLetter(valueKind(list)), 'i');
   EXPECT_FALSE(isNonNegative(list));
   EXPECT_EQ(integerText(list), "0" + digits);
   EXPECT_EQ(atomBytes(magnitude(list)), digits);
@@ -302,7 +302,7 @@ TEST(Integer, MalformedListsAreNoNumbersAndNeverAssert) {
       bitList("HK", CellRef("12a")),
   };
   for (const CellRef& value : cases) {
-    EXPECT_EQ(valueKind(value), 'w');
+    EXPECT_EQ(kindLetter(valueKind(value)), 'w');
     EXPECT_FALSE(toBits(value).has_value());
     EXPECT_FALSE(integerText(value).has_value());
     EXPECT_FALSE(isInteger(value));
@@ -321,7 +321,7 @@ TEST(Integer, MillionElementListsAreWalkedInALoop) {
     list = nest3(CellRef("J"), bit, std::move(list));
     broken = nest3(CellRef("J"), bit, std::move(broken));
   }
-  EXPECT_EQ(valueKind(list), 'o');
+  EXPECT_EQ(kindLetter(valueKind(list)), 'o');
   std::optional<Bits> bits = toBits(list);
   ASSERT_TRUE(bits.has_value());
   EXPECT_EQ(bits->size(), kLength / 8 + 1);
@@ -329,7 +329,7 @@ TEST(Integer, MillionElementListsAreWalkedInALoop) {
   EXPECT_EQ(static_cast<unsigned char>((*bits)[0]), 0xB6u);  // H K K H K K H K
   EXPECT_TRUE(isNonNegative(list));  // the second element, K
   EXPECT_FALSE(isInteger(list));
-  EXPECT_EQ(valueKind(broken), 'w');
+  EXPECT_EQ(kindLetter(valueKind(broken)), 'w');
   EXPECT_FALSE(toBits(broken).has_value());
   EXPECT_FALSE(isInteger(broken));
 }

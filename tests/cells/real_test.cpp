@@ -31,7 +31,7 @@ TEST(Real, ZeroIsNineBytesWithEightZeros) {
   EXPECT_EQ(atomSize(zero), 9u);
   EXPECT_EQ(atomBytes(zero), std::string_view(" \0\0\0\0\0\0\0\0", 9));
   EXPECT_EQ(realValue(zero), 0.0);
-  EXPECT_EQ(valueKind(zero), 'e');
+  EXPECT_EQ(kindLetter(valueKind(zero)), 'e');
 }
 
 TEST(Real, EveryBitPatternIsKept) {
@@ -76,7 +76,7 @@ TEST(Real, IntegersBecomeTheNearestDouble) {
   for (const Case& c : cases) {
     SCOPED_TRACE(integerText(c.integer).value_or("?"));
     CellRef real = integerToReal(c.integer);
-    EXPECT_EQ(valueKind(real), 'e');
+    EXPECT_EQ(kindLetter(valueKind(real)), 'e');
     EXPECT_EQ(realValue(real), c.expected);
   }
 }

@@ -27,7 +27,7 @@ TEST(Text, MakeTextAndItsBytes) {
     EXPECT_EQ(atomSize(text), c.bytes.size() + 2);
     EXPECT_EQ(atomBytes(text), "[" + c.bytes + "]");
     EXPECT_EQ(textBytes(text), c.bytes);
-    EXPECT_EQ(valueKind(text), 'u');
+    EXPECT_EQ(kindLetter(valueKind(text)), 'u');
   }
 }
 
@@ -60,7 +60,7 @@ TEST(Text, SharedSubtreesAreWorkedOutOnce) {
   for (int i = 0; i < 60; ++i) x = makePair(x, x);
   EXPECT_TRUE(isTextClass(x.get()));
   EXPECT_EQ(extentField(x.get()), 0u);  // the sum no longer fits
-  EXPECT_EQ(valueKind(x), 'u');
+  EXPECT_EQ(kindLetter(valueKind(x)), 'u');
 }
 
 TEST(Text, JoinGoesThroughTheCodeMap) {

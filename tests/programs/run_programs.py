@@ -32,7 +32,12 @@ from examples/; $VORN_BINARY is the vorn under test, for scripts that name it.
 
 $VORN_RUNNER, when set, is a command (split at spaces) that every vorn process runs under, such
 as valgrind; the runner must keep vorn's exit status and standard streams unchanged.
+
+A failing case is reported as "FILE:LINE: FAIL name", LINE being the case's "===" line, then one
+line per problem; a stream that differs is shown as a unified diff of the expected bytes against
+the actual ones, under the line of its section in the file.
 """
+import difflib
 import os
 import re
 import subprocess
@@ -45,6 +50,8 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 
 
 def parse(path):
+    """The cases of a .t file, each with its name, its sections and the line numbers (from 1) of
+    its "===" line and of each section's marker."""
     cases = []
     current = None
     section = None
@@ -52,9 +59,9 @@ def parse(path):
         lines = f.read().split(b"\n")
     if lines and lines[-1] == b"":
         lines.pop()
-    for line in lines:
+    for number, line in enumerate(lines, start=1):
         if line.startswith(b"=== "):
-            current = {"name": line[4:].decode(), "sections": {}}
+            current = {"name": line[4:].decode(), "sections": {}, "line": number, "lines": {}}
             cases.append(current)
             section = None
         elif line.startswith(b"--- ") and current is not None:
@@ -68,6 +75,7 @@ def parse(path):
             else:
                 section = word
                 current["sections"][section] = b""
+                current["lines"][section] = number
         elif current is not None and section is not None:
             current["sections"][section] += line + b"\n"
     return cases
@@ -128,8 +136,38 @@ def run_case(binary, case):
         want = unescape(s.get(stream, b""))
         got = getattr(done, stream)
         if got != want:
-            problems.append("%s differs:\n  got      %r\n  expected %r" % (stream, got[:2000], want[:2000]))
+            where = case["lines"].get(stream)
+            title = "%s differs" % stream if where is None else "%s differs (section at line %d)" % (stream, where)
+            problems.append(title + ":\n" + unified_diff(want, got, stream))
     return problems
+
+
+DIFF_LINES = 60  # a longer diff is cut, with a line saying how much more there was
+
+
+def shown(line):
+    """One line of output as printable text: bytes that are not printable ASCII as escapes, and
+    a line that does not end in a newline marked so, since that difference matters too."""
+    body = line[:-1] if line.endswith(b"\n") else line
+    text = "".join(chr(b) if 32 <= b < 127 or b == 9 else "\\x%02x" % b for b in body)
+    return text if line.endswith(b"\n") else text + "  (no newline at end)"
+
+
+def output_lines(data):
+    """The lines of the bytes, each with its newline; only a newline ends a line."""
+    parts = data.split(b"\n")
+    lines = [part + b"\n" for part in parts[:-1]]
+    return lines + [parts[-1]] if parts[-1] else lines
+
+
+def unified_diff(want, got, stream):
+    """The unified diff of the expected bytes against the actual ones, indented."""
+    expected = [shown(line) for line in output_lines(want)]
+    actual = [shown(line) for line in output_lines(got)]
+    diff = list(difflib.unified_diff(expected, actual, "expected " + stream, "actual " + stream, lineterm=""))
+    if len(diff) > DIFF_LINES:
+        diff = diff[:DIFF_LINES] + ["... %d more lines of diff" % (len(diff) - DIFF_LINES)]
+    return "\n".join("    " + line for line in diff)
 
 
 def main():
@@ -140,7 +178,7 @@ def main():
         problems = run_case(binary, case)
         if problems:
             failed += 1
-            print("FAIL %s" % case["name"])
+            print("%s:%d: FAIL %s" % (path, case["line"], case["name"]))
             for p in problems:
                 print("  " + p)
     print("%d passed, %d failed" % (len(cases) - failed, failed))
