@@ -9,6 +9,7 @@
 #include "cells/integer.h"
 #include "cells/real.h"
 #include "cells/text.h"
+#include "cells/value_kind.h"
 #include "eval/analysis.h"
 #include "program/tables.h"
 
@@ -59,7 +60,7 @@ std::string functionWords(Cell* value) {
   std::string words = "a function waiting for " + plural(static_cast<std::size_t>(waiting), "argument");
   if (cells::isOneByteAtom(head, '\\')) return words + " (a lambda)";
   // A head that is a name: the definition, builtin or combinator applied to too few arguments.
-  if (cells::valueKind(head) != 'w' || !cells::isAtomCell(head)) return words;
+  if (cells::valueKind(head) != cells::ValueKind::kOther || !cells::isAtomCell(head)) return words;
   std::string name(cells::atomBytesOf(head));
   if (name.empty()) return words;
   words += " ([" + name + "]";
@@ -125,14 +126,14 @@ std::string definitionName(const Cell* definition) {
 
 std::string kindWords(Cell* value) {
   switch (cells::valueKind(value)) {
-    case 'i':
-    case 'o':
+    case cells::ValueKind::kInteger:
+    case cells::ValueKind::kBinary:
       return "an integer";
-    case 'e':
+    case cells::ValueKind::kReal:
       return "a real";
-    case 'u':
+    case cells::ValueKind::kText:
       return "a text";
-    case 'a':
+    case cells::ValueKind::kBlob:
       return "a blob";
     default:
       break;
@@ -151,17 +152,17 @@ std::string kindWords(Cell* value) {
 std::string valueWords(Cell* value) {
   std::string it = "This value is ";
   switch (cells::valueKind(value)) {
-    case 'e':
+    case cells::ValueKind::kReal:
       return it + "a real, " + realDigits(cells::realValue(value)) + " in full precision.";
-    case 'u': {
+    case cells::ValueKind::kText: {
       std::string content = cells::textBytes(CellRef::borrow(value));
       return it + "a text of " + plural(cells::textElements(content).size(), "element") + ", " +
              textPreview(value) + ".";
     }
-    case 'a':
+    case cells::ValueKind::kBlob:
       return it + "a blob of " + plural(cells::blobPayloadLength(value), "byte") + ".";
-    case 'i':
-    case 'o':
+    case cells::ValueKind::kInteger:
+    case cells::ValueKind::kBinary:
       return it + "an integer.";
     default:
       break;

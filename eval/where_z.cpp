@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cells/integer.h"
+#include "cells/value_kind.h"
 #include "eval/analysis.h"
 #include "eval/value_words.h"
 
@@ -52,8 +53,7 @@ struct Seen {
 Seen look(Cell* argument) {
   Seen seen;
   seen.isZ = cells::isOneByteAtom(argument, 'Z');
-  char kind = cells::valueKind(argument);
-  if (kind == 'w' && !cells::isAtomCell(argument)) {
+  if (cells::valueKind(argument) == cells::ValueKind::kOther && !cells::isAtomCell(argument)) {
     seen.function = CellRef::borrow(argument);
   } else {
     seen.kind = kindWords(argument);
