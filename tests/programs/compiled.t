@@ -100,3 +100,18 @@ scale\s\x\s*x,
 twice\g\x\g (g x)
 --- status
 79
+=== a lambda of the program's own text that matches a closure's template with a term where the captured letter stands is no closure
+--- program
+main,
+main\z\(plus (lp 7) 0),
+lp\m\appn ((m\w\j\(lisp 0)) 0 0) (j\m) 0,
+appn\g\n\x\g x
+--- status
+128
+--- stderr
+<ESC>[mError.
+ Type: Range
+ Name: 4848
+The program must return an integer. Instead we encountered:
+4848
+\/
