@@ -75,6 +75,10 @@ using cells::CellRef;
     "push the value of the parameterless definition callees[a] once it has one, else hand its "   \
     "name to the machine, which evaluates and memoises it")                                       \
   X(Fallback, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
+  X(Rest, "a fallback",                                                                           \
+    "nothing, when the call before it gave a value; when that call (compiled for pending calls) " \
+    "handed the machine a term instead, the machine gets the term applied to the terms of "       \
+    "fallbacks[a], the arguments its value was to be applied to")                                 \
   X(Half, "b second, other",                                                                       \
     "pop a value: a pair ((V x) y) pushes x (b=0, the value applied to K) or y (b=1, applied to "  \
     "H); anything else jumps to other, the general application")                                  \

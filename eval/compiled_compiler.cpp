@@ -337,7 +337,7 @@ class Compiler {
     if (n > 0) return emitPartial(e, spine, tail, live, depth);
     if (hasLazyHead(e)) return emitLazy(e, spine, tail, live, depth);
     Resolution resolution = resolveHead(head);
-    if (resolution.builtin != nullptr) return emitBuiltin(e, spine, head, *resolution.builtin, tail, live, depth);
+    if (resolution.builtin != nullptr) return emitBuiltin(spine, head, *resolution.builtin, tail, live, depth);
     if (resolution.definition == nullptr) return emitFallback(e, tail, live, "a name with no definition (the machine reports it)");
     Cell* d = resolution.definition->get();
     int binders = binderCount(d);
@@ -352,10 +352,66 @@ class Compiler {
       return emitBranches(spine.args[static_cast<std::size_t>(binders)],
                           spine.args[static_cast<std::size_t>(binders + 1)], nullptr, tail, live, depth);
     }
-    if (spine.count != binders) return emitFallback(e, tail, live, "a definition applied to another count of arguments than its parameters");
+    if (spine.count != binders) return emitCallApplied(spine, resolution, d, binders, tail, live, depth);
     if (!emitArguments(spine, 0, spine.count, live, depth)) return false;
     emitCall(resolution, d, head, binders, tail, tail && pending_);
     return true;
+  }
+
+  // The letters the arguments first..end of the spine read.
+  static std::uint32_t lettersOf(const Spine& spine, int first, int end) {
+    std::uint32_t letters = 0;
+    for (int i = first; i < end; ++i) letters |= variableSet(spine.args[static_cast<std::size_t>(i)]);
+    return letters;
+  }
+
+  // A definition given more arguments than it has parameters. The machine evaluates the call with
+  // the others waiting as (T y) frames on top, then applies its value to them: the call is one
+  // for pending calls, and should it hand the machine a term, Rest gives the machine that term
+  // applied to the other arguments, as it would hold them.
+  bool emitCallApplied(const Spine& spine, const Resolution& resolution, Cell* d, int binders, bool tail,
+                       std::uint32_t live, int depth) {
+    if (!emitArguments(spine, 0, binders, live | lettersOf(spine, binders, spine.count), depth)) return false;
+    emitCall(resolution, d, spine.head, binders, false, true);
+    std::vector<Cell*> others(spine.args.begin() + binders, spine.args.begin() + spine.count);
+    std::uint16_t rest = fallback(std::move(others), tail, live, "a call applied to more arguments handed back a term");
+    push({Op::Rest, 0, rest});
+    if (!emitTopAppliedTo(spine, binders, tail, live, depth)) return false;
+    code_.fallbacks[rest].resume = here();
+    return true;
+  }
+
+  // The value on top of the stack applied to the arguments first.. of the spine, as the machine
+  // applies the value of a function part evaluated first: the value is bound to a letter that
+  // nothing else here reads, and the application compiles as that letter's value applied to them
+  // (a truth value choosing among them, a lazy value taking them unevaluated, a function entered).
+  bool emitTopAppliedTo(const Spine& spine, int first, bool tail, std::uint32_t live, int depth) {
+    std::uint32_t taken = live | lettersOf(spine, first, spine.count);
+    int letter = -1;
+    for (int l = 0; l < 26 && letter < 0; ++l) {
+      if ((taken >> l & 1) == 0 && slotOf_[l] < 0) letter = l;
+    }
+    for (int l = 0; l < 26 && letter < 0; ++l) {
+      if ((taken >> l & 1) == 0) letter = l;
+    }
+    if (letter < 0 || code_.slots >= kMaxSlots) return emitCheckedApply(spine, first, tail, live, depth);
+    Spine applied;
+    CellRef term(std::string(1, static_cast<char>('a' + letter)));
+    applied.head = term.get();
+    applied.prefix[0] = term.get();
+    for (int i = first; i < spine.count; ++i) {
+      term = cells::makePair(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]));
+      applied.args[static_cast<std::size_t>(applied.count)] = spine.args[static_cast<std::size_t>(i)];
+      applied.prefix[static_cast<std::size_t>(++applied.count)] = term.get();
+    }
+    Cell* whole = keep(std::move(term));
+    auto slot = static_cast<std::uint16_t>(code_.slots++);
+    push({Op::Store, 0, slot});
+    int saved = slotOf_[letter];
+    slotOf_[letter] = slot;
+    bool ok = emitLetterHead(whole, applied, tail, live, depth);
+    slotOf_[letter] = saved;
+    return ok;
   }
 
   void emitCall(const Resolution& resolution, Cell* d, Cell* head, int count, bool tail, bool pending) {
@@ -415,7 +471,7 @@ class Compiler {
     spine.head = e;
     spine.prefix[0] = e;
     Resolution resolution = resolveHead(e);
-    if (resolution.builtin != nullptr) return emitBuiltin(e, spine, e, *resolution.builtin, tail, live, 0);
+    if (resolution.builtin != nullptr) return emitBuiltin(spine, e, *resolution.builtin, tail, live, 0);
     if (resolution.definition != nullptr && binderCount(resolution.definition->get()) == 0) {
       return emitParameterless(e, spine, resolution, tail, live, 0);
     }
@@ -432,37 +488,49 @@ class Compiler {
     return true;
   }
 
-  // A builtin applied to its arguments, or to them and two branches (a conditional).
-  bool emitBuiltin(Cell* e, const Spine& spine, Cell* name, const program::Builtin& builtin, bool tail,
-                   std::uint32_t live, int depth) {
+  // A builtin applied to its arguments, to them and two branches (a conditional), or to them and
+  // others its value is applied to.
+  bool emitBuiltin(const Spine& spine, Cell* name, const program::Builtin& builtin, bool tail, std::uint32_t live,
+                   int depth) {
     int n = builtin.arity;
-    if (spine.count != n && spine.count != n + 2) return emitFallback(e, tail, live, "a builtin applied to another count of arguments than it takes");
-    std::uint32_t branchLetters = 0;
-    if (spine.count == n + 2) {
-      if (!depend('K') || !depend('H') || !depend('I')) return emitFallback(e, tail, live, "a conditional while the program has its own K, H or I");
-      branchLetters = variableSet(spine.args[static_cast<std::size_t>(n)]) |
-                      variableSet(spine.args[static_cast<std::size_t>(n + 1)]);
+    std::uint32_t others = lettersOf(spine, n, spine.count);
+    if (spine.count == n) return emitBuiltinCall(spine, name, builtin, nullptr, tail, live, depth);
+    if (spine.count == n + 2 && depend('K') && depend('H') && depend('I')) {
+      Instr call;
+      if (!emitBuiltinCall(spine, name, builtin, &call, false, live | others, depth)) return false;
+      if (n != 2 || builtin.truth == nullptr) push(call);
+      return emitBranches(spine.args[static_cast<std::size_t>(n)], spine.args[static_cast<std::size_t>(n + 1)],
+                          n == 2 && builtin.truth != nullptr ? &call : nullptr, tail, live, depth);
     }
+    // A builtin's arguments are evaluated in value context wherever its application stands, and
+    // its value is a value: the function part's value, applied to the others.
+    if (!emitBuiltinCall(spine, name, builtin, nullptr, false, live | others, depth)) return false;
+    return emitTopAppliedTo(spine, n, tail, live, depth);
+  }
+
+  // The builtin's own arguments and its call; with `held`, the call is left there for the caller
+  // to push (or to fuse with a choice).
+  bool emitBuiltinCall(const Spine& spine, Cell* name, const program::Builtin& builtin, Instr* held, bool tail,
+                       std::uint32_t live, int depth) {
+    int n = builtin.arity;
     code_.builtins.push_back(&builtin);
     auto index = static_cast<std::uint16_t>(code_.builtins.size() - 1);
     std::size_t first = code_.instrs.size();
     for (int i = 0; i < n; ++i) {
-      std::uint32_t later = live | branchLetters;
-      for (int j = i + 1; j < n; ++j) later |= variableSet(spine.args[static_cast<std::size_t>(j)]);
+      std::uint32_t later = live | lettersOf(spine, i + 1, n);
       std::size_t start = code_.instrs.size();
       if (!emit(spine.args[static_cast<std::size_t>(i)], false, later, depth + 1)) return false;
       if (builtin.word != nullptr && code_.instrs.size() == start + 1) readByArithmetic(code_.instrs[start]);
     }
     Instr call{Op::Builtin, static_cast<std::uint8_t>(n), index, constant(name)};
     if (n == 2 && builtin.word != nullptr) fuseOperands(first, call);
-    if (spine.count == n) {
-      push(call);
-      finish(tail);
+    if (held != nullptr) {
+      *held = call;
       return true;
     }
-    if (n != 2 || builtin.truth == nullptr) push(call);
-    return emitBranches(spine.args[static_cast<std::size_t>(n)], spine.args[static_cast<std::size_t>(n + 1)],
-                        n == 2 && builtin.truth != nullptr ? &call : nullptr, tail, live, depth);
+    push(call);
+    finish(tail);
+    return true;
   }
 
   // A two-argument builtin with a word shortcut whose arguments are one instruction each, a slot
@@ -527,27 +595,36 @@ class Compiler {
   bool emitParameterless(Cell* e, const Spine& spine, const Resolution& resolution, bool tail, std::uint32_t live,
                          int depth) {
     Cell* d = resolution.definition->get();
-    if (spine.count == 0 && !isValue(d) && !(tail && pending_)) {
-      code_.callees.push_back({resolution.definition, d, e});
+    if (!isValue(d)) {
+      // Evaluated once and memoised, in value context wherever it stands; one in the recompute set
+      // is evaluated where it stands, so with (T y) frames on top it is the machine's.
+      bool recomputed = program::tables().recompute().count(*resolution.name) != 0;
+      if (tail && pending_ && (spine.count == 0 || recomputed)) {
+        return emitFallback(e, tail, live, "a parameterless definition evaluated afresh under a pending conditional");
+      }
+      if (spine.count > 0 && (recomputed || arity(spine.head) != 0)) {
+        return emitFallback(e, tail, live, "a parameterless definition evaluated afresh at every use, used with arguments");
+      }
+      code_.callees.push_back({resolution.definition, d, spine.head});
       push({Op::Global, 0, static_cast<std::uint16_t>(code_.callees.size() - 1)});
-      code_.fallbacks.push_back({{e}, {}, false, here(), "a parameterless definition evaluated for the first time"});
+      code_.fallbacks.push_back({{spine.head}, {}, false, here(), "a parameterless definition evaluated for the first time"});
       code_.instrs.back().b = static_cast<std::uint16_t>(code_.fallbacks.size() - 1);
+      if (spine.count > 0) return emitTopAppliedTo(spine, 0, tail, live, depth);
       finish(tail);
       return true;
     }
-    if (!isValue(d)) return emitFallback(e, tail, live, "a parameterless definition not evaluated yet, used with arguments");
+    code_.dependencies.emplace_back(resolution.definition, d);
     if (spine.count == 0) {
-      code_.dependencies.emplace_back(resolution.definition, d);
       push({Op::Constant, 0, constant(d)});
       finish(tail);
       return true;
     }
-    if (!cells::isAtomCell(d)) return emitValueApplied(e, spine, resolution, tail, live, depth);
-    if (arity(spine.head) != 0 || !isNameByte(cells::firstByteOf(d))) return emitFallback(e, tail, live, "a parameterless name applied to arguments");
-    Resolution named = resolveHead(d);
-    if (named.builtin == nullptr || arity(d) != named.builtin->arity) return emitFallback(e, tail, live, "a parameterless name applied to arguments");
-    code_.dependencies.emplace_back(resolution.definition, d);
-    return emitBuiltin(e, spine, d, *named.builtin, tail, live, depth);
+    if (arity(spine.head) != 0) return emitFallback(e, tail, live, "a parameterless name applied to arguments, analysed while it took parameters");
+    if (cells::isAtomCell(d) && isNameByte(cells::firstByteOf(d))) {
+      Resolution named = resolveHead(d);
+      if (named.builtin != nullptr && arity(d) == named.builtin->arity) return emitBuiltin(spine, d, *named.builtin, tail, live, depth);
+    }
+    return emitDefinedValueApplied(spine, d, tail, live, depth);
   }
 
   // A partial application: the machine evaluates its arguments left to right and builds the
@@ -662,18 +739,17 @@ class Compiler {
     return emit(keep(std::move(term)), tail, live, depth + 1);
   }
 
-  // A parameterless definition whose value is an application (the Prelude's `!` is (V H K))
-  // applied to arguments: the machine applies that value to them.
-  bool emitValueApplied(Cell* e, const Spine& spine, const Resolution& resolution, bool tail, std::uint32_t live,
-                        int depth) {
-    Cell* d = resolution.definition->get();
-    if (++rewrites_ > kMaxRewrites) return emitFallback(e, tail, live, "too many rewrites in one definition");
-    bool ok = true;
+  // A parameterless definition whose value is a value d (the Prelude's `!` is (V H K), `.` is T)
+  // applied to arguments: the machine applies d to them, so the code compiles that application.
+  // Where that would build a closed value afresh (one Cell in the code, a new one at every
+  // evaluation in the machine), d is applied at run time instead.
+  bool emitDefinedValueApplied(const Spine& spine, Cell* d, bool tail, std::uint32_t live, int depth) {
+    bool ok = ++rewrites_ <= kMaxRewrites;
     CellRef term = CellRef::borrow(d);
-    for (int i = 0; i < spine.count; ++i) term = fresh(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
-    if (!ok) return emitFallback(e, tail, live, "a parameterless value applied to arguments that builds a closed value");
-    code_.dependencies.emplace_back(resolution.definition, d);
-    return emit(keep(std::move(term)), tail, live, depth + 1);
+    for (int i = 0; i < spine.count && ok; ++i) term = fresh(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
+    if (ok) return emit(keep(std::move(term)), tail, live, depth + 1);
+    push({Op::Constant, 0, constant(d)});
+    return emitTopAppliedTo(spine, 0, tail, live, depth);
   }
 
   // A letter's value x bound to `letter` while `body` is evaluated: a `{` binding or an applied
@@ -704,31 +780,28 @@ class Compiler {
   // on the value of the rest; when the value takes other than that many, the machine gets the
   // whole conditional, so nothing is lost if they were not.
   bool emitApply(const Spine& spine, bool tail, std::uint32_t live, int depth) {
-    Cell* head = spine.head;
-    int count = spine.count;
-    bool conditional = count >= 3 && depend('K') && depend('H') && depend('I');
-    std::uint32_t branchLetters = 0;
-    std::uint32_t argLetters = 0;
-    for (int i = 0; i < spine.count; ++i) argLetters |= variableSet(spine.args[static_cast<std::size_t>(i)]);
-    if (conditional) {
-      count -= 2;
-      branchLetters = variableSet(spine.args[static_cast<std::size_t>(count)]) |
-                      variableSet(spine.args[static_cast<std::size_t>(count + 1)]);
-    }
-    if (!emitAtom(head, false, live | argLetters)) return false;
-    std::uint16_t check = fallback(std::vector<Cell*>(spine.args.begin(), spine.args.begin() + spine.count), tail, live,
-                                   "the applied value takes its arguments unevaluated, or fewer than given");
+    if (!emitAtom(spine.head, false, live | lettersOf(spine, 0, spine.count))) return false;
+    return emitCheckedApply(spine, 0, tail, live, depth);
+  }
+
+  // The same for the value on top of the stack, applied to the arguments first.. of the spine.
+  bool emitCheckedApply(const Spine& spine, int first, bool tail, std::uint32_t live, int depth) {
+    int end = spine.count;
+    bool conditional = end - first >= 3 && depend('K') && depend('H') && depend('I');
+    if (conditional) end -= 2;
+    std::uint16_t check = fallback(std::vector<Cell*>(spine.args.begin() + first, spine.args.begin() + spine.count), tail,
+                                   live, "the applied value takes its arguments unevaluated, or fewer than given");
     bool plain = true;  // every argument is a letter's value or a constant: evaluating it does nothing
-    for (int i = 0; i < count; ++i) plain = plain && isPlain(spine.args[static_cast<std::size_t>(i)]);
-    push({Op::Check, static_cast<std::uint8_t>(count), check, static_cast<std::uint16_t>(plain ? 1 : 0)});
-    if (!emitArguments(spine, 0, count, live | branchLetters, depth)) return false;
+    for (int i = first; i < end; ++i) plain = plain && isPlain(spine.args[static_cast<std::size_t>(i)]);
+    auto count = static_cast<std::uint8_t>(end - first);
+    push({Op::Check, count, check, static_cast<std::uint16_t>(plain ? 1 : 0)});
+    if (!emitArguments(spine, first, end, live | lettersOf(spine, end, spine.count), depth)) return false;
     code_.sites.emplace_back();
     code_.sites.back().pending = conditional || (tail && pending_);
     bool tailCall = tail && !conditional;
-    push({Op::Apply, static_cast<std::uint8_t>(count), static_cast<std::uint16_t>(code_.sites.size() - 1),
-          static_cast<std::uint16_t>(tailCall ? 1 : 0)});
-    if (conditional && !emitBranches(spine.args[static_cast<std::size_t>(count)],
-                                     spine.args[static_cast<std::size_t>(count + 1)], nullptr, tail, live, depth)) {
+    push({Op::Apply, count, static_cast<std::uint16_t>(code_.sites.size() - 1), static_cast<std::uint16_t>(tailCall ? 1 : 0)});
+    if (conditional && !emitBranches(spine.args[static_cast<std::size_t>(end)],
+                                     spine.args[static_cast<std::size_t>(end + 1)], nullptr, tail, live, depth)) {
       return false;
     }
     code_.fallbacks[check].resume = here();

@@ -10,6 +10,7 @@
 #include "eval/analysis.h"
 #include "eval/compiled_compiler.h"
 #include "eval/compiled_spread.h"
+#include "eval/data_rules.h"
 #include "eval/machine_facts.h"
 #include "eval/profile.h"
 #include "eval/where_z.h"
@@ -154,7 +155,7 @@ class Executor {
         }
         Frame& frame = frames_.back();
         const Instr& branch = frame.code->instrs[frame.pc];
-        CORE_ASSERT(branch.op == Op::Branch);
+        CORE_ASSERT(branch.op == Op::Branch || branch.op == Op::Rest);
         frame.pc = frame.pc + 1;
         const Fallback& f = frame.code->fallbacks[branch.a];
         term = build(f, frame, values_, std::move(term));
@@ -334,6 +335,8 @@ class Executor {
   bool applyClosure(const Site& site, const Instr& in);
   bool rememberClosure(const Site& site, Cell* function);
   bool applySpread(const Site& site, const Instr& in, bool& stop, Outcome& out);
+  bool applyDatumTo(const Code& code, const Site& site, const Instr& in, bool& stop, Outcome& out);
+  bool enterSpread(const Site& site, const Instr& in, const Spread& s, const Code& target, bool& stop);
   const Code* codeAt(const Site& site, Cell* function, int count);
 
   bool call(const Code& code, const Instr& in, Outcome& out);
@@ -428,6 +431,14 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
     return true;
   }
   if (!cells::isAtomCell(s.head) || !isNameAtom(s.head)) return false;
+  if (s.unrewritten) {
+    // A lazy definition whose body is no flat application, given values: its binders would take
+    // them as they are, so its code may run on them as on a strict definition's arguments.
+    Resolution resolution = resolveHead(s.head);
+    const Code* target = resolution.definition == nullptr ? nullptr : codeForSlot(resolution.definition, site.pending);
+    if (target == nullptr || target->params != s.count) return false;
+    return enterSpread(site, in, s, *target, stop);
+  }
   if (hasLazyHead(s.head)) {
     // A lazy combinator still waiting for arguments: the partial application is the value, made
     // afresh as the machine's rewrite makes it. With a conditional's branches pending, the
@@ -469,11 +480,18 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
   const Code* target = codeForSlot(resolution.definition, site.pending);
   if (target == nullptr || target->params != s.count) return false;
   if (!s.rewritten) rememberPartial(site, s.head, s.count - in.count, nullptr, target);
+  return enterSpread(site, in, s, *target, stop);
+}
+
+// Enters `target` with the spread application's arguments in place of the function value and the
+// values it was applied to.
+bool Executor::enterSpread(const Site& site, const Instr& in, const Spread& s, const Code& target, bool& stop) {
+  std::size_t at = values_.size() - in.count - 1;
   std::array<CellRef, kMaxSpread> held;
   for (int i = 0; i < s.count; ++i) held[static_cast<std::size_t>(i)] = CellRef::borrow(s.items[static_cast<std::size_t>(i)]);
   values_.resize(at);
   for (int i = 0; i < s.count; ++i) values_.push_back(std::move(held[static_cast<std::size_t>(i)]));
-  enterCode(*target, static_cast<std::size_t>(s.count), tail, site.pending, in.c == 1);
+  enterCode(target, static_cast<std::size_t>(s.count), in.b == 1, site.pending, in.c == 1);
   stop = false;
   return true;
 }
@@ -595,9 +613,13 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
     bool stop = false;
     if (applySpread(site, in, stop, out)) return stop;
   }
+  if (target == nullptr && in.count == 1) {
+    bool stop = false;
+    if (applyDatumTo(code, site, in, stop, out)) return stop;
+  }
+  bool tail = in.b == 1;
   CellRef f = values_[at].take();
   values_.erase(at);
-  bool tail = in.b == 1;
   if (target == nullptr) {
     noteHandoff(code, nullptr, "the applied value has no code here: a lambda seen once, a builtin or another value");
     CellRef term = applyTop(values_, std::move(f), in.count);
@@ -606,6 +628,22 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   }
   enterCode(*target, in.count, tail, site.pending, in.c == 1);
   return false;
+}
+
+// A number, text, blob or real applied to the value above it: the term the machine rewrites that
+// application to, its value when it is one (a text given G, a number taken apart), or else the
+// machine's to evaluate where the application stood. False, with nothing changed, when the
+// function value is no datum.
+bool Executor::applyDatumTo(const Code& code, const Site& site, const Instr& in, bool& stop, Outcome& out) {
+  std::size_t at = values_.size() - 2;
+  CellRef rewritten = applyDatum(values_[at].cell(), values_[at + 1].shareCell().take());
+  if (rewritten.get() == nullptr) return false;
+  values_.resize(at);
+  if (!isValue(rewritten.get())) noteHandoff(code, nullptr, "data applied to a value rewrites to a term to evaluate");
+  bool tail = in.b == 1;
+  stop = handOff(std::move(rewritten), tail ? Waits::Tail : site.pending ? Waits::Branch : Waits::Resume,
+                 frames_.back().pc, out);
+  return true;
 }
 
 // A builtin applied to the top `in.count` values: its word shortcut, its quick entry, or its entry.
@@ -834,6 +872,8 @@ Outcome Executor::run() {
           values_.push_back(build(code.fallbacks[in.a], frame, values_, CellRef()));
           continue;
         }
+        case Op::Rest:  // the call before it gave a value: nothing to do
+          continue;
         case Op::Jump:
           pc = in.target;
           continue;

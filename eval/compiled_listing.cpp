@@ -79,6 +79,7 @@ std::string operands(const Code& code, const Instr& in) {
     case Op::Global:
       return callee(in.a);
     case Op::Fallback:
+    case Op::Rest:
       return fallbackText(code, in.a);
     case Op::Half:
       return std::string(in.b == 0 ? "first" : "second") + ", else " + label(in.other);

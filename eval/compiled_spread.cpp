@@ -107,10 +107,15 @@ bool unwindInto(Cell* f, Cell* const* rest, int restCount, Spread& out) {
 
 bool spreadApplication(Cell* function, Cell* const* args, int count, Spread& out) {
   out.rewritten = false;
+  out.unrewritten = false;
   if (!unwindInto(function, args, count, out)) return false;
   for (int rounds = 0; out.count > 0 && cells::isAtomCell(out.head) && hasLazyHead(out.head); ++rounds) {
-    const Template* t = rounds == kMaxRewrites ? nullptr : templateFor(out.head);
-    if (t == nullptr) return false;
+    if (rounds == kMaxRewrites) return false;
+    const Template* t = templateFor(out.head);
+    if (t == nullptr) {
+      out.unrewritten = true;
+      break;
+    }
     if (out.count < t->params) break;
     auto valueOf = [&](const Part& p) { return p.param >= 0 ? out.items[static_cast<std::size_t>(p.param)] : p.cell; };
     std::array<Cell*, kMaxSpread> next{};

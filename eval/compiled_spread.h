@@ -18,11 +18,15 @@ struct Spread {
   std::array<cells::Cell*, kMaxSpread> items{};
   int count = 0;
   bool rewritten = false;  // a lazy head was rewritten: the application is no longer the one given
+  // The head is lazy and its definition is no flat application: the values were not put in its
+  // body (its compiled code may take them, as its binders would).
+  bool unrewritten = false;
 };
 
 // Spreads `function` applied to `args`. False when it cannot: a spine longer than kMaxSpread, a lazy
-// definition of another shape, too many rewrites in a row. The head of the result is lazy only when
-// its arguments are fewer than it takes (a partial application) or none are left.
+// definition of another shape with fewer arguments than it takes, too many rewrites in a row. The
+// head of the result is lazy only when its arguments are fewer than it takes (a partial
+// application), when none are left, or when `unrewritten` says its definition has another shape.
 bool spreadApplication(cells::Cell* function, cells::Cell* const* args, int count, Spread& out);
 
 }  // namespace vorn::eval::compiled

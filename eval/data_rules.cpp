@@ -173,4 +173,22 @@ CellRef byteTree(unsigned char byte) {
   return makePair(makePair(c.V, std::move(low)), std::move(high));
 }
 
+CellRef applyDatum(Cell* head, const CellRef& argument) {
+  if (cells::isTextClassCell(head)) return applyText(head, argument);
+  if (!cells::isAtomCell(head)) return CellRef();
+  switch (cells::atomKindOf(cells::firstByteOf(head))) {
+    case cells::AtomKind::kInteger:
+      return applyNumber(head, argument);
+    case cells::AtomKind::kText:
+      return applyText(head, argument);
+    case cells::AtomKind::kBlob:
+      return applyBlob(head);
+    case cells::AtomKind::kReal:
+      return applyReal(head, argument);
+    case cells::AtomKind::kName:
+      break;
+  }
+  return CellRef();
+}
+
 }  // namespace vorn::eval

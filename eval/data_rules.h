@@ -21,6 +21,10 @@ CellRef applyBlob(Cell* blob);
 // r a: (q a), q being the bit tree of the real's 64-bit pattern.
 CellRef applyReal(Cell* real, const CellRef& argument);
 
+// Whichever of the four the head is, the term (head argument) rewrites to; nullptr for a head that
+// is no datum.
+CellRef applyDatum(Cell* head, const CellRef& argument);
+
 // The byte tree of one byte, bits lowest first, I for 1 and H for 0.
 CellRef byteTree(unsigned char byte);
 

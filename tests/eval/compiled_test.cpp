@@ -77,7 +77,7 @@ TEST_F(CompiledTest, WhichDefinitionsCompileAndWhatFallsBack) {
       {",fn\\x\\K x 1 2", true, 0},                                     // K rewritten: x applied to 2
       {",fn\\x\\5 x 1", false, 0},                                      // all of it the machine's
       {",fn\\plus 1 2", false, 0},                                      // no binders
-      {",fn\\n\\(n<2) n 1,K\\a\\b\\b", false, 0},                       // a program's own K
+      {",fn\\n\\(n<2) n 1,K\\a\\b\\b", true, 0},                        // a program's own K, applied
       {",fn\\x\\plus x 1,T\\a\\b\\a", false, 0},                        // a program's own T
       {",fn\\x\\plus x 1,T\\b\\a\\a b", true, 0},                       // the Prelude's T, other letters
   };
