@@ -21,86 +21,95 @@ using cells::CellRef;
 // The instruction set, one row each: the name, the fields the instruction reads, and what it
 // does. env[i] is the frame's slot i (parameters first, then the letters the body binds); "the
 // machine" means the term a fallback builds is handed to the rewriting machine at that point.
-// Jump labels are 32 bits (`target`, `other`); indices into the code's tables are 16 bits.
-#define VORN_COMPILED_OPS(X)                                                                        \
-  X(Load, "a slot, b word copy",                                                                   \
-    "push env[a], which later instructions still read; b=1: only arithmetic reads the copy, so a " \
-    "small integer held as a word is copied as a word")                                           \
-  X(Move, "a slot", "push env[a] and empty the slot: its last read")                              \
-  X(Store, "a slot", "pop into env[a], a letter bound inside the body")                           \
-  X(Pop, "", "drop the top value")                                                                \
-  X(Constant, "a constant",                                                                       \
-    "push constants[a], a closed value of the body (shared, as substitution shares it)")          \
-  X(Word, "a word", "push words[a], a number of the body that only arithmetic reads, as a word")  \
-  X(Pair, "", "pop y, pop x, push the fresh Pair (x y)")                                           \
-  X(Builtin, "count, a builtin, b name",                                                          \
-    "pop count values, push builtins[a] applied to them (its name Atom is constants[b])")         \
-  X(Arith, "count, a builtin, b name, other operands",                                           \
-    "Builtin on two operands read where they are (see Operand): two small integers are computed " \
-    "as words with nothing pushed; anything else is pushed as the operands' own instructions "    \
-    "would push it, and goes on as Builtin")                                                       \
-  X(Branch, "a fallback, target",                                                                  \
-    "pop a value: K goes on, H jumps to target, anything else goes to the machine applied to the " \
-    "branches of fallbacks[a]")                                                                   \
-  X(Test, "count, a builtin, b name, c fallback, target",                                         \
-    "Builtin then Branch on its result (fallbacks[c]), without making K or H when the builtin "   \
-    "can tell")                                                                                   \
-  X(Compare, "count, a builtin, b name, c fallback, target, other operands",                    \
-    "Test on two operands read where they are, as Arith reads them")                              \
-  X(Match, "a fallback, target",                                                                   \
-    "pop a list: (J h t) pushes h and t, K jumps to target, anything else goes to the machine "   \
-    "applied to the two cases of fallbacks[a]")                                                   \
-  X(Call, "count, a callee, c trim",                                                              \
-    "pop count values and enter callees[a] with them; c=1: nothing after reads the environment, " \
-    "which is dropped first (a deep recursion keeps less)")                                       \
-  X(TailCall, "count, a callee", "the same, reusing the frame")                                   \
-  X(Choose, "count, a fallback, target, other",                                                   \
-    "the value on top applied to two terms: K goes on, H jumps to target (the value popped); a "  \
-    "strict value taking two or more jumps to other with it; else the machine (fallbacks[a])")    \
-  X(Select, "target, other", "pop a value: K goes on, H jumps to target, anything else to other") \
-  X(Check, "count, a fallback, b plain",                                                          \
-    "the function value on top takes count arguments evaluated first (a strict head taking at "   \
-    "least that many), or else the machine applies it to its arguments' terms (fallbacks[a]); "   \
-    "b=1: every argument is plain (a letter's value or a constant), so a lazy head may take "      \
-    "them as values and Apply decide")                                                            \
-  X(Apply, "count, a site, b tail, c trim",                                                       \
-    "the function value under the top count values applied to them: a definition's name or a "   \
-    "lambda taking that many enters its code (sites[a]), a closure its lifted code, a partial "   \
-    "application completed by them its definition's code or builtin, a lazy combinator rewrites " \
-    "by its definition; else the machine. b=1 in tail position; c as for Call")                   \
-  X(Closure, "a fallback, b lambda",                                                              \
-    "push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free letters' "  \
-    "values in place); applied, it runs the lifted code of lambdas[b]")                           \
-  X(Global, "a callee, b fallback",                                                               \
-    "push the value of the parameterless definition callees[a] once it has one, else hand its "   \
-    "name to the machine, which evaluates and memoises it")                                       \
-  X(Fallback, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
-  X(Rest, "a fallback",                                                                           \
-    "nothing, when the call before it gave a value; when that call (compiled for pending calls) " \
-    "handed the machine a term instead, the machine gets the term applied to the terms of "       \
-    "fallbacks[a], the arguments its value was to be applied to")                                 \
-  X(Half, "b second, other",                                                                       \
-    "pop a value: a pair ((V x) y) pushes x (b=0, the value applied to K) or y (b=1, applied to "  \
-    "H); anything else jumps to other, the general application")                                  \
-  X(Jump, "target", "go on at target")                                                             \
-  X(Return, "", "leave the frame with the value on top")
+// Jump labels are 32 bits (`target`, `other`); indices into the code's tables are 16 bits. The
+// second column says what of the frame's environment the instruction reads (see EnvironmentRead):
+// calls after the last instruction that reads it drop the environment first.
+#define VORN_COMPILED_OPS(X)                                                                                      \
+  X(Load, Slot, "a slot, b word copy",                                                                            \
+    "push env[a], which later instructions still read; b=1: only arithmetic reads the copy, so a "                \
+    "small integer held as a word is copied as a word")                                                           \
+  X(Move, Slot, "a slot", "push env[a] and empty the slot: its last read")                                        \
+  X(Store, Slot, "a slot", "pop into env[a], a letter bound inside the body")                                     \
+  X(Pop, None, "", "drop the top value")                                                                          \
+  X(Constant, None, "a constant",                                                                                 \
+    "push constants[a], a closed value of the body (shared, as substitution shares it)")                          \
+  X(Word, None, "a word", "push words[a], a number of the body that only arithmetic reads, as a word")            \
+  X(Pair, None, "", "pop y, pop x, push the fresh Pair (x y)")                                                    \
+  X(Builtin, None, "count, a builtin, b name",                                                                    \
+    "pop count values, push builtins[a] applied to them (its name Atom is constants[b])")                         \
+  X(Arith, Operands, "count, a builtin, b name, other operands",                                                  \
+    "Builtin on two operands read where they are (see Operand): two small integers are computed "                 \
+    "as words with nothing pushed; anything else is pushed as the operands' own instructions "                    \
+    "would push it, and goes on as Builtin")                                                                      \
+  X(Branch, FallbackA, "a fallback, target",                                                                      \
+    "pop a value: K goes on, H jumps to target, anything else goes to the machine applied to the "                \
+    "branches of fallbacks[a]")                                                                                   \
+  X(Test, FallbackC, "count, a builtin, b name, c fallback, target",                                              \
+    "Builtin then Branch on its result (fallbacks[c]), without making K or H when the builtin "                   \
+    "can tell")                                                                                                   \
+  X(Compare, OperandsAndFallbackC, "count, a builtin, b name, c fallback, target, other operands",                \
+    "Test on two operands read where they are, as Arith reads them")                                              \
+  X(Match, FallbackA, "a fallback, target",                                                                       \
+    "pop a list: (J h t) pushes h and t, K jumps to target, anything else goes to the machine "                   \
+    "applied to the two cases of fallbacks[a]")                                                                   \
+  X(Call, None, "count, a callee, c trim",                                                                        \
+    "pop count values and enter callees[a] with them; c=1: nothing after reads the environment, "                 \
+    "which is dropped first (a deep recursion keeps less)")                                                       \
+  X(TailCall, None, "count, a callee", "the same, reusing the frame")                                             \
+  X(Choose, FallbackA, "count, a fallback, target, other",                                                        \
+    "the value on top applied to two terms: K goes on, H jumps to target (the value popped); a "                  \
+    "strict value taking two or more jumps to other with it; else the machine (fallbacks[a])")                    \
+  X(Select, None, "target, other", "pop a value: K goes on, H jumps to target, anything else to other")           \
+  X(Check, FallbackA, "count, a fallback, b plain",                                                               \
+    "the function value on top takes count arguments evaluated first (a strict head taking at "                   \
+    "least that many), or else the machine applies it to its arguments' terms (fallbacks[a]); "                   \
+    "b=1: every argument is plain (a letter's value or a constant), so a lazy head may take "                     \
+    "them as values and Apply decide")                                                                            \
+  X(Apply, None, "count, a site, b tail, c trim",                                                                 \
+    "the function value under the top count values applied to them: a definition's name or a "                    \
+    "lambda taking that many enters its code (sites[a]), a closure its lifted code, a partial "                   \
+    "application completed by them its definition's code or builtin, a lazy combinator rewrites "                 \
+    "by its definition; else the machine. b=1 in tail position; c as for Call")                                   \
+  X(Closure, FallbackA, "a fallback, b lambda",                                                                   \
+    "push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free letters' "                 \
+    "values in place); applied, it runs the lifted code of lambdas[b]")                                           \
+  X(Global, None, "a callee, b fallback",                                                                         \
+    "push the value of the parameterless definition callees[a] once it has one, else hand its "                   \
+    "name to the machine, which evaluates and memoises it")                                                       \
+  X(Fallback, FallbackA, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
+  X(Rest, FallbackA, "a fallback",                                                                                \
+    "nothing, when the call before it gave a value; when that call (compiled for pending calls) "                 \
+    "handed the machine a term instead, the machine gets the term applied to the terms of "                       \
+    "fallbacks[a], the arguments its value was to be applied to")                                                 \
+  X(Half, None, "b second, other",                                                                                \
+    "pop a value: a pair ((V x) y) pushes x (b=0, the value applied to K) or y (b=1, applied to "                 \
+    "H); anything else jumps to other, the general application")                                                  \
+  X(Jump, None, "target", "go on at target")                                                                      \
+  X(Return, None, "", "leave the frame with the value on top")
 
 enum class Op : std::uint8_t {
-#define VORN_OP_NAME(name, fields, meaning) name,
+#define VORN_OP_NAME(name, reads, fields, meaning) name,
   VORN_COMPILED_OPS(VORN_OP_NAME)
 #undef VORN_OP_NAME
 };
 
-// An instruction's name, its fields and what it does, from the table above.
+// What an instruction reads of the frame's environment: nothing, a slot (field a), the letters
+// the fallback it names may hand the machine (fallbacks[a] or fallbacks[c]), its operands where
+// they are slots, or both of the last two.
+enum class EnvironmentRead : std::uint8_t { None, Slot, FallbackA, FallbackC, Operands, OperandsAndFallbackC };
+
+// An instruction's name, what it reads of the environment, its fields and what it does, from the
+// table above.
 struct OpInfo {
   const char* name;
+  EnvironmentRead reads;
   const char* fields;
   const char* meaning;
 };
 
 inline const OpInfo& opInfo(Op op) {
   static constexpr OpInfo kInfo[] = {
-#define VORN_OP_INFO(name, fields, meaning) {#name, fields, meaning},
+#define VORN_OP_INFO(name, reads, fields, meaning) {#name, EnvironmentRead::reads, fields, meaning},
       VORN_COMPILED_OPS(VORN_OP_INFO)
 #undef VORN_OP_INFO
   };

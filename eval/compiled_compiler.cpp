@@ -48,6 +48,8 @@ struct Cache {
   // the lambda's body holds, for as long as the generation lasts; a program that makes fresh
   // lambdas without end must not keep them all, so past a bound the machine applies new ones.
   std::size_t lambdas = 0;
+  // Why each refused Cell was refused, for the profile.
+  std::unordered_map<Cell*, const char*> refusals;
   // Codes of earlier generations. Compiled frames may still be running one of them when a
   // run-time load changes the generation (from the machine the code handed a term to), so they
   // are kept; they are no longer current, so no new call enters them.
@@ -64,6 +66,7 @@ Cache& cache() {
     }
     c->generation = generation;
     c->lambdas = 0;
+    c->refusals.clear();
   }
   return *c;
 }
@@ -152,8 +155,8 @@ bool unwindSpine(Cell* e, Spine& spine) {
   std::array<Cell*, kMaxArguments + 1> down{};
   Cell* c = e;
   int n = 0;
-  while (!cells::isAtomCell(c)) {
-    if (cells::isTextClassCell(c) || n == kMaxArguments) return false;
+  while (!cells::isAtomCell(c) && !cells::isTextClassCell(c)) {
+    if (n == kMaxArguments) return false;
     down[static_cast<std::size_t>(n++)] = c;
     c = leftOf(c);
   }
@@ -176,22 +179,31 @@ class Compiler {
  public:
   explicit Compiler(Code& code) : code_(code), pending_(code.pending) { slotOf_.fill(-1); }
 
-  bool compile() {
+  // Compiles the definition; on refusal, `refusal` says why.
+  bool compile(const char*& refusal) {
     Cell* body = code_.definition.get();
     while (binderKind(body) == BinderKind::Lambda) {
+      refusal = "a parameter that is no letter";
       if (!isLetterAtom(rightOf(leftOf(body)))) return false;
       slotOf_[letterOf(rightOf(leftOf(body))) - 'a'] = code_.params++;  // a later binder wins
       body = rightOf(body);
     }
+    refusal = "more parameters than compiled code takes";
     if (code_.params == 0 || code_.params > kMaxArguments) return false;
     code_.slots = code_.params;
     // The machine evaluates a function part first behind a (T y) frame (a builtin's earlier
     // argument, an operator name, a condition) and resumes it by T's definition; the code takes
     // the Prelude's T for granted.
+    refusal = "the program's own T";
     if (!depend('T')) return false;
+    refusal = "a body the compiler could not take";
     if (!emit(body, true, 0, 0)) return false;
     // Code that only hands the body to the machine gains nothing over substitution.
-    if (code_.instrs.size() == 1 && code_.instrs[0].op == Op::Fallback) return false;
+    if (code_.instrs.size() == 1 && code_.instrs[0].op == Op::Fallback) {
+      refusal = code_.fallbacks[code_.instrs[0].a].reason;
+      return false;
+    }
+    refusal = "a body too large for one code";
     if (code_.instrs.size() > kMaxInstructions) return false;  // tables are indexed in 16 bits
     markTrims();
     return true;
@@ -206,27 +218,21 @@ class Compiler {
   void push(Instr instr) { code_.instrs.push_back(instr); }
 
   bool readsEnvironment(const Instr& in) const {
-    switch (in.op) {
-      case Op::Load:
-      case Op::Move:
-      case Op::Store:
-        return true;
-      case Op::Fallback:
-      case Op::Closure:
-      case Op::Branch:
-      case Op::Match:
-      case Op::Check:
-      case Op::Choose:
-        return !code_.fallbacks[in.a].visible.empty();
-      case Op::Arith:
-        return operandsRead(in);
-      case Op::Test:
-        return !code_.fallbacks[in.c].visible.empty();
-      case Op::Compare:
-        return operandsRead(in) || !code_.fallbacks[in.c].visible.empty();
-      default:
+    switch (opInfo(in.op).reads) {
+      case EnvironmentRead::None:
         return false;
+      case EnvironmentRead::Slot:
+        return true;
+      case EnvironmentRead::FallbackA:
+        return !code_.fallbacks[in.a].visible.empty();
+      case EnvironmentRead::FallbackC:
+        return !code_.fallbacks[in.c].visible.empty();
+      case EnvironmentRead::Operands:
+        return operandsRead(in);
+      case EnvironmentRead::OperandsAndFallbackC:
+        return operandsRead(in) || !code_.fallbacks[in.c].visible.empty();
     }
+    CORE_UNREACHABLE();
   }
 
   static bool operandsRead(const Instr& in) {
@@ -328,11 +334,12 @@ class Compiler {
     Spine spine;
     if (!unwindSpine(e, spine)) return emitFallback(e, tail, live, "an application with more than twelve arguments");
     Cell* head = spine.head;
+    if (isDatum(head)) return emitDatumApplied(e, spine, tail, live, depth);
     if (isLetterAtom(head)) return emitLetterHead(e, spine, tail, live, depth);
     if (cells::isOneByteAtom(head, '\\') && spine.count == 3) {  // ((\ c) body) a
       return emitBound(e, spine.args[0], spine.args[2], spine.args[1], tail, live, depth);
     }
-    if (!isNameByte(cells::firstByteOf(head))) return emitFallback(e, tail, live, "a head that is data, not a name");
+    if (!isNameByte(cells::firstByteOf(head))) return emitFallback(e, tail, live, "a binder or a marker at the head of an application out of place");
     int n = arity(e);
     if (n > 0) return emitPartial(e, spine, tail, live, depth);
     if (hasLazyHead(e)) return emitLazy(e, spine, tail, live, depth);
@@ -342,7 +349,7 @@ class Compiler {
     Cell* d = resolution.definition->get();
     int binders = binderCount(d);
     if (binders == 0) return emitParameterless(e, spine, resolution, tail, live, depth);
-    if (arity(head) != binders) return emitFallback(e, tail, live, "a definition applied to another count of arguments than its parameters");
+    if (arity(head) != binders) return emitFallback(e, tail, live, "a definition's name analysed while it took another count of parameters");
     if (spine.count == binders + 2 && depend('K') && depend('H') && depend('I')) {
       // A conditional on the value of a call: the call is pending, its value taken at once.
       std::uint32_t branchLetters = variableSet(spine.args[static_cast<std::size_t>(binders)]) |
@@ -356,6 +363,19 @@ class Compiler {
     if (!emitArguments(spine, 0, spine.count, live, depth)) return false;
     emitCall(resolution, d, head, binders, tail, tail && pending_);
     return true;
+  }
+
+  static bool isDatum(Cell* c) {
+    return cells::isTextClassCell(c) || (cells::isAtomCell(c) && cells::startsDatum(cells::firstByteOf(c)));
+  }
+
+  // A number, text, blob or real applied to one argument: the argument is evaluated (data are
+  // strict heads) and the datum taken apart at run time. Applied to more, the value it rewrites
+  // to would take the others unevaluated: the machine's.
+  bool emitDatumApplied(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
+    if (spine.count != 1) return emitFallback(e, tail, live, "data applied to more than one argument");
+    push({Op::Constant, 0, constant(spine.head)});
+    return emitCheckedApply(spine, 0, tail, live, depth);
   }
 
   // The letters the arguments first..end of the spine read.
@@ -631,7 +651,7 @@ class Compiler {
   // Pairs; the longest closed prefix that is a value already is the definition's own Cell.
   bool emitPartial(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
     // A lazy one at the top of a pending call's body takes the waiting branches: the machine's.
-    if (tail && pending_ && hasLazyHead(e)) return emitFallback(e, tail, live, "a lazy partial application that takes a pending conditional's branches");
+    if (tail && pending_ && hasLazyHead(e)) return emitFallback(e, tail, live, "a lazy partial application that takes the arguments waiting for the call's value");
     int shared = 0;
     while (shared < spine.count) {
       Cell* p = spine.prefix[static_cast<std::size_t>(shared + 1)];
@@ -954,12 +974,12 @@ class Compiler {
 
 void rememberTemplates(const Code& code);
 
-std::unique_ptr<Code> compileCell(Cell* d, bool pending, std::uint64_t generation) {
+std::unique_ptr<Code> compileCell(Cell* d, bool pending, std::uint64_t generation, const char*& refusal) {
   auto code = std::make_unique<Code>();
   code->definition = CellRef::borrow(d);
   code->pending = pending;
   code->generation = generation;
-  if (!Compiler(*code).compile()) return nullptr;
+  if (!Compiler(*code).compile(refusal)) return nullptr;
   rememberTemplates(*code);
   return code;
 }
@@ -973,7 +993,9 @@ const Code* codeForCell(Cell* d, bool pending, bool lambda) {
   if (found == codes.end()) {
     if (binderKind(d) != BinderKind::Lambda) return nullptr;
     if (lambda && c.lambdas++ >= kMaxLambdas) return nullptr;
-    found = codes.emplace(d, compileCell(d, pending, c.generation)).first;
+    const char* refusal = "";
+    found = codes.emplace(d, compileCell(d, pending, c.generation, refusal)).first;
+    if (found->second == nullptr) c.refusals[d] = refusal;
   }
   const Code* code = found->second.get();
   return code != nullptr && isCurrent(*code) ? code : nullptr;
@@ -1084,6 +1106,11 @@ const Code* codeForClosure(const LambdaTemplate& t, int count, bool pending) {
 }
 
 const Code* codeForSlot(CellRef* slot, bool pending) { return codeForCell(slot->get(), pending, false); }
+
+const char* refusalOf(Cell* d) {
+  auto found = cache().refusals.find(d);
+  return found == cache().refusals.end() ? nullptr : found->second;
+}
 
 const Code* codeFor(const Resolution& global, bool pending) { return codeForSlot(global.definition, pending); }
 

@@ -22,6 +22,9 @@ const Code* codeFor(const Resolution& global, bool pending);
 // The same for a global slot (a callee found when it is first called).
 const Code* codeForSlot(CellRef* slot, bool pending);
 
+// Why the definition or lambda d was refused, once it was; nullptr otherwise.
+const char* refusalOf(Cell* d);
+
 // Frees the codes of earlier generations: only when no compiled frame can be running one.
 void releaseRetiredCodes();
 

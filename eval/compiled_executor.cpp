@@ -636,7 +636,14 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
 // function value is no datum.
 bool Executor::applyDatumTo(const Code& code, const Site& site, const Instr& in, bool& stop, Outcome& out) {
   std::size_t at = values_.size() - 2;
-  CellRef rewritten = applyDatum(values_[at].cell(), values_[at + 1].shareCell().take());
+  Cell* function = values_[at].cell();
+  Cell* argument = values_[at + 1].cell();
+  analyse(function);  // a builtin's fresh text is not analysed yet
+  analyse(argument);
+  // A text applied to a text is no application at all: the Pair of the two is a text.
+  CellRef rewritten = cells::isTextClassCell(function) && cells::isTextClassCell(argument)
+                          ? cells::makePair(CellRef::borrow(function), CellRef::borrow(argument))
+                          : applyDatum(function, CellRef::borrow(argument));
   if (rewritten.get() == nullptr) return false;
   values_.resize(at);
   if (!isValue(rewritten.get())) noteHandoff(code, nullptr, "data applied to a value rewrites to a term to evaluate");

@@ -429,6 +429,11 @@ bool useCompiled(Machine& m, const Resolution& global, const Redex& redex) {
   if (!m.runsCompiled) return false;
   bool pending = !m.frames.empty() && pendingArgument(m.frames.back()) != nullptr;
   const compiled::Code* code = compiled::codeFor(global, pending);
+  if (code == nullptr && profile::enabled) {
+    if (const char* refusal = compiled::refusalOf(global.definition->get())) {
+      profile::handedOff(global.definition->get(), nullptr, refusal);
+    }
+  }
   if (code == nullptr || code->params != redex.count) return false;
   for (int i = 0; i < redex.count; ++i) m.compiled.values.push_back(arg(redex, i));
   m.r = CellRef();

@@ -71,11 +71,11 @@ TEST_F(CompiledTest, WhichDefinitionsCompileAndWhatFallsBack) {
       {",fn\\x\\left x", true, 0},                                      // any builtin
       {",fn\\l\\l 0 (h\\t\\plus h (fn t))", true, 0},                   // matching a list
       {",fn\\x\\y\\plus (x y) 1", true, 0},                             // a letter's value applied
-      {",fn\\x\\y\\(x y) 1 2", true, 1},                                // ... as a condition (H: 1 applied to 2)
+      {",fn\\x\\y\\(x y) 1 2", true, 0},                                // ... as a condition (H: 1 applied to 2)
       {",fn\\x\\plus 1 (y\\plus x y)", true, 0},                        // a lambda built
-      {",fn\\x\\plus 1 (5 x)", true, 1},                                // a number applied
+      {",fn\\x\\plus 1 (5 x)", true, 0},                                // a number applied
       {",fn\\x\\K x 1 2", true, 0},                                     // K rewritten: x applied to 2
-      {",fn\\x\\5 x 1", false, 0},                                      // all of it the machine's
+      {",fn\\x\\5 x 1", false, 0},                                      // a number given two: the machine's
       {",fn\\plus 1 2", false, 0},                                      // no binders
       {",fn\\n\\(n<2) n 1,K\\a\\b\\b", true, 0},                        // a program's own K, applied
       {",fn\\x\\plus x 1,T\\a\\b\\a", false, 0},                        // a program's own T

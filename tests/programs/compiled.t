@@ -115,3 +115,49 @@ appn\g\n\x\g x
 The program must return an integer. Instead we encountered:
 4848
 \/
+=== a truth expression of builtins applied to its two choices, with & and |
+--- program
+main,main\a\count 1 40 0,count\i\last\acc\(last<i) acc (count (i+1) last (((i%2=0)&(i>10)|i%7=0) (acc+1) acc))
+--- status
+16
+=== a truth value a definition returns, applied to two choices and to more
+--- program
+main,main\a\(pick 3 K 5 6)+(both (even 4) (even 6) 10 20)+(both (even 4) (even 5) 30 40)+(both (even 4) (even 6) (plus 1) 0 50),pick\n\t\t,both\x\y\x&y,even\n\n%2=0
+--- status
+106
+=== a definition returning a function, applied to more arguments than its parameters
+--- program
+main,main\a\(adder 3 4)+(twice (adder 10) 1)+(compose (adder 1) (adder 2) 3),adder\n\x\x+n,twice\f\x\f(f x),compose\f\g\x\f (g x)
+--- status
+34
+=== a call given more arguments hands back a lazy term that takes them: effects in the machine's order
+--- program
+main,main\a\(later 1 (say 2))+(later 3 (say 4)),later\n\C K (say n),say\n\x{putchar (48+n)}n
+--- status
+6
+--- stdout
+24
+--- end
+=== the Prelude's B, C and S given values at run time, passed to a definition that applies them
+--- program
+main,main\a\sum (map (B (plus 1) (mult 3)) (range 0 5)) 0+(sum (map (C dash 1) (range 0 5)) 0)+(sum (map (S plus (mult 2)) (range 0 5)) 0),range\l\h\(l<h) (J l (range (l+1) h)) K,map\f\l\l K (h\t\J (f h) (map f t)),sum\l\a\l a (h\t\sum t (a+h))
+--- status
+70
+=== a parameterless definition used with arguments: a value, a memoised one and an operator
+--- program
+main,main\a\(inc 5)+(addtwo 5)+(op 3 4)+(op 3 4),inc\plus 1,addtwo\(x\y\x+y) 2,op\x{putchar 42}mult
+--- status
+37
+--- stdout
+*
+--- end
+=== data applied at run time: a number taken apart, a text's last element taken by G, and texts that join rather than apply
+--- program
+main,main\a\(x{6}x 0 (s\m\m))+(t{[abc]}p l{t G}rank p)*10+(t{[ab]}u{[cd]}rank (t u))*100+(rank ([] (lisp 12)))*1000
+--- status
+13
+=== a definition whose value is applied to more arguments, with a letter of the caller among them
+--- program
+main,main\a\n{6}(scale 3 (offset 4) 5)+(scale 2 (offset n) 1),scale\k\f\x\f (k*x),offset\d\x\x+d
+--- status
+27

@@ -1381,12 +1381,46 @@ def make_program(rng, shapes):
 # ---------------------------------------------------------------------------------------------
 # Running, comparing, shrinking.
 
-def run(binary, path, timeout=TIMEOUT):
+# With --handoffs, the second binary runs with --profile: its profile is cut off its stderr (the
+# rest must be what the first binary printed) and every line of its hand-off table must end with
+# one of the documented reasons.
+PROFILE_START = b"\nprofile: "
+HANDOFF_TABLE = "compiled code handed terms to the machine:"
+PROFILES = {}
+
+
+def run(binary, path, timeout=TIMEOUT, profile=False):
     try:
-        p = subprocess.run([binary, path], capture_output=True, timeout=timeout)
-        return p.returncode, p.stdout, p.stderr
+        p = subprocess.run([binary] + (["--profile"] if profile else []) + [path], capture_output=True,
+                           timeout=timeout)
     except subprocess.TimeoutExpired:
         return "timeout", b"", b""
+    err = p.stderr
+    if profile:
+        at = (b"\n" + err).rfind(PROFILE_START)
+        PROFILES[path] = err[at:].decode("utf-8", "replace") if at >= 0 else ""
+        err = err[:at] if at >= 0 else err
+    return p.returncode, p.stdout, err
+
+
+def documented_reasons(doc):
+    """The hand-off reasons listed in the design note: each table row whose first cell is a
+    quoted reason."""
+    reasons = []
+    with open(doc, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"^\| `([^`]+)` \|", line)
+            if m:
+                reasons.append(m.group(1))
+    return reasons
+
+
+def undocumented_handoffs(profile, reasons):
+    """The lines of a profile's hand-off table that end with none of the reasons."""
+    if HANDOFF_TABLE not in profile:
+        return []
+    rows = profile.split(HANDOFF_TABLE, 1)[1].strip("\n").split("\n")[1:]
+    return [row for row in rows if row and not any(row.endswith(r) for r in reasons)]
 
 
 def outcome_kind(result):
@@ -1401,10 +1435,10 @@ def outcome_kind(result):
     return "exit 0" if code == 0 else "exit nonzero"
 
 
-def differs(a, b, text, path, timeout=TIMEOUT):
+def differs(a, b, text, path, timeout=TIMEOUT, profile=False):
     with open(path, "w") as f:
         f.write(text)
-    ra, rb = run(a, path, timeout), run(b, path, timeout)
+    ra, rb = run(a, path, timeout), run(b, path, timeout, profile)
     return ra != rb, ra, rb
 
 
@@ -1478,6 +1512,9 @@ def main():
     parser.add_argument("--keep-going", action="store_true", help="do not stop at the first difference")
     parser.add_argument("--save", default=None, help="folder for programs that differ (default: a temporary one)")
     parser.add_argument("--show", action="store_true", help="print the programs, do not run them")
+    parser.add_argument("--handoffs", metavar="DOC",
+                        help="run the second binary with --profile and fail on a hand-off to the machine for a "
+                             "reason the design note DOC does not list")
     args = parser.parse_args()
 
     shapes = set(SHAPES)
@@ -1491,6 +1528,11 @@ def main():
     outcomes = collections.Counter()
     by_shape = collections.Counter()
     differences = 0
+    undocumented = 0
+    reasons = documented_reasons(args.handoffs) if args.handoffs else None
+    if reasons is not None and not reasons:
+        parser.error("no reasons listed in " + args.handoffs)
+    handed = collections.Counter()  # programs handing off, by documented reason
     shrunk = 0
     seed = args.seed
     done = 0
@@ -1511,9 +1553,23 @@ def main():
                 seed += 1
                 done += 1
                 continue
-            diff, ra, rb = differs(args.first, args.second, text, path)
+            diff, ra, rb = differs(args.first, args.second, text, path, profile=reasons is not None)
             outcomes[outcome_kind(ra)] += 1
             by_shape[shape] += 1
+            if reasons is not None:
+                profile = PROFILES.get(path, "")
+                for r in reasons:
+                    if HANDOFF_TABLE in profile and ("  " + r + "\n") in profile.split(HANDOFF_TABLE, 1)[1] + "\n":
+                        handed[r] += 1
+                rows = undocumented_handoffs(profile, reasons)
+                if rows or (not profile and rb[0] != "timeout"):
+                    undocumented += 1
+                    saved = save(save_folder, "seed%d-%s-handoff" % (seed, shape), text)
+                    print("program of seed %d (%s), saved as %s, left compiled code for an undocumented reason:\n%s\n%s"
+                          % (seed, shape, saved, text, "\n".join(rows) or "(no profile)"), flush=True)
+                    if not args.keep_going:
+                        done += 1
+                        break
             if diff:
                 differences += 1
                 saved = save(save_folder, "seed%d-%s" % (seed, shape), text)
@@ -1538,6 +1594,12 @@ def main():
     print("outcomes on the first binary: " +
           ", ".join("%s %d" % (k, v) for k, v in sorted(outcomes.items(), key=lambda kv: -kv[1])))
     print("shapes: " + ", ".join("%s %d" % (k, v) for k, v in sorted(by_shape.items())))
+    if reasons is not None:
+        print("programs handing off, by reason: " +
+              ("; ".join("%s %d" % (k, v) for k, v in sorted(handed.items(), key=lambda kv: -kv[1])) or "none"))
+        if undocumented:
+            print("%d of %d programs handed off for an undocumented reason" % (undocumented, done))
+            return 1
     if differences:
         print("%d of %d programs differ (saved in %s)" % (differences, done, save_folder))
         return 1
