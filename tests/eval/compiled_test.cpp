@@ -137,6 +137,30 @@ TEST_F(CompiledTest, StopsEffectsAndMemosAreTheMachines) {
                    {"lazy 3", "memo 1", "cycle 1", "nowhere 2"});
 }
 
+// One apply for every value: each kind of function value applied through a letter, a call's value
+// and a builtin's value, to fewer arguments than it takes, as many, and more, given values and
+// given terms still to evaluate.
+TEST_F(CompiledTest, EveryValueKindAppliedToAnyCountIsTheMachines) {
+  const std::string definitions =
+      ",dbl\\x\\x*2,add\\x\\y\\x+y,lam\\n\\(x\\y\\x*y+n),memo\\(x\\y\\x-y) 9,op\\plus,"
+      "one\\f\\a\\f a,two\\f\\a\\b\\f a b,three\\f\\a\\b\\c\\f a b c,"
+      "oneterm\\f\\a\\f (a+1),twoterms\\f\\a\\b\\f (a+1) (b*2),"
+      "back\\f\\f,viacall\\f\\a\\b\\back f a b,viabuiltin\\f\\a\\b\\(same 1 1) f 0 a b,"
+      "viaparam\\f\\a\\b\\op (f a) b";
+  const std::vector<std::string> values = {
+      "dbl", "add", "plus", "(plus 1)", "(add 1)", "K", "H", "(K 7)", "(B dbl (plus 1))", "(C add 1)",
+      "(V 3 4)", "(J 5 K)", "(x\\x+1)", "(lam 3)", "memo", "op", "5", "[ab]", "(S add dbl)"};
+  const std::vector<std::string> appliers = {"one", "two", "three", "oneterm", "twoterms", "viacall", "viabuiltin",
+                                             "viaparam"};
+  std::vector<std::string> calls;
+  for (const std::string& f : appliers) {
+    for (const std::string& v : values) {
+      for (const char* args : {" 4", " 4 5", " 4 5 6", " 4 5 6 7"}) calls.push_back(f + " " + v + args);
+    }
+  }
+  expectSameValues(definitions, calls);
+}
+
 // A call whose value is a condition is evaluated with the branches waiting on top: a lazy partial
 // application at the top of its body takes them unevaluated, where in value context its arguments
 // would be evaluated first (here: a cycle, which would end the evaluation).
