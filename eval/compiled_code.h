@@ -41,26 +41,26 @@ using cells::CellRef;
     "Builtin on two operands read where they are (see Operand): two small integers are computed "                 \
     "as words with nothing pushed; anything else is pushed as the operands' own instructions "                    \
     "would push it, and goes on as Builtin")                                                                      \
-  X(Branch, FallbackA, "a fallback, target",                                                                      \
+  X(Branch, Fallback, "a fallback, target",                                                                      \
     "pop a value: K goes on, H jumps to target, anything else goes to the machine applied to the "                \
     "branches of fallbacks[a]")                                                                                   \
-  X(Test, FallbackC, "count, a builtin, b name, c fallback, target",                                              \
+  X(Test, Fallback, "count, a builtin, b name, c fallback, target",                                              \
     "Builtin then Branch on its result (fallbacks[c]), without making K or H when the builtin "                   \
     "can tell")                                                                                                   \
-  X(Compare, OperandsAndFallbackC, "count, a builtin, b name, c fallback, target, other operands",                \
+  X(Compare, OperandsAndFallback, "count, a builtin, b name, c fallback, target, other operands",                \
     "Test on two operands read where they are, as Arith reads them")                                              \
-  X(Match, FallbackA, "a fallback, target",                                                                       \
+  X(Match, Fallback, "a fallback, target",                                                                       \
     "pop a list: (J h t) pushes h and t, K jumps to target, anything else goes to the machine "                   \
     "applied to the two cases of fallbacks[a]")                                                                   \
   X(Call, None, "count, a callee, c trim",                                                                        \
     "pop count values and enter callees[a] with them; c=1: nothing after reads the environment, "                 \
     "which is dropped first (a deep recursion keeps less)")                                                       \
   X(TailCall, None, "count, a callee", "the same, reusing the frame")                                             \
-  X(Choose, FallbackA, "count, a fallback, target, other",                                                        \
+  X(Choose, Fallback, "count, a fallback, target, other",                                                        \
     "the value on top applied to two terms: K goes on, H jumps to target (the value popped); a "                  \
     "strict value taking two or more jumps to other with it; else the machine (fallbacks[a])")                    \
   X(Select, None, "target, other", "pop a value: K goes on, H jumps to target, anything else to other")           \
-  X(Check, FallbackA, "count, a fallback, b plain",                                                               \
+  X(Check, Fallback, "count, a fallback, b plain",                                                               \
     "the function value on top takes count arguments evaluated first (a strict head taking at "                   \
     "least that many), or else the machine applies it to its arguments' terms (fallbacks[a]); "                   \
     "b=1: every argument is plain (a letter's value or a constant), so a lazy head may take "                     \
@@ -70,14 +70,14 @@ using cells::CellRef;
     "lambda taking that many enters its code (sites[a]), a closure its lifted code, a partial "                   \
     "application completed by them its definition's code or builtin, a lazy combinator rewrites "                 \
     "by its definition; else the machine. b=1 in tail position; c as for Call")                                   \
-  X(Closure, FallbackA, "a fallback, b lambda",                                                                   \
+  X(Closure, Fallback, "a fallback, b lambda",                                                                   \
     "push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free letters' "                 \
     "values in place); applied, it runs the lifted code of lambdas[b]")                                           \
   X(Global, None, "a callee, b fallback",                                                                         \
     "push the value of the parameterless definition callees[a] once it has one, else hand its "                   \
     "name to the machine, which evaluates and memoises it")                                                       \
-  X(Fallback, FallbackA, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
-  X(Rest, FallbackA, "a fallback",                                                                                \
+  X(Fallback, Fallback, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
+  X(Rest, Fallback, "a fallback",                                                                                \
     "nothing, when the call before it gave a value; when that call (compiled for pending calls) "                 \
     "handed the machine a term instead, the machine gets the term applied to the terms of "                       \
     "fallbacks[a], the arguments its value was to be applied to")                                                 \
@@ -93,10 +93,9 @@ enum class Op : std::uint8_t {
 #undef VORN_OP_NAME
 };
 
-// What an instruction reads of the frame's environment: nothing, a slot (field a), the letters
-// the fallback it names may hand the machine (fallbacks[a] or fallbacks[c]), its operands where
-// they are slots, or both of the last two.
-enum class EnvironmentRead : std::uint8_t { None, Slot, FallbackA, FallbackC, Operands, OperandsAndFallbackC };
+// What an instruction reads of the frame's environment: nothing, a slot, the letters its fallback
+// may hand the machine, its operands where they are slots, or both of the last two.
+enum class EnvironmentRead : std::uint8_t { None, Slot, Fallback, Operands, OperandsAndFallback };
 
 // An instruction's name, what it reads of the environment, its fields and what it does, from the
 // table above.
@@ -136,14 +135,40 @@ struct Operand {
   static Operand unpack(std::uint16_t b) { return {static_cast<OperandKind>(b >> 14), static_cast<std::uint16_t>(b & kMaxIndex)}; }
 };
 
+// One instruction: its operation and up to five operand fields, whose meaning depends on the
+// operation (the table above). The compiler makes instructions only through the Emitter
+// (compiled_emitter.h), one maker per shape; everything else reads them through the named readers
+// below, each of which says which instructions have that operand.
 struct Instr {
   Op op;
   std::uint8_t count = 0;    // values the instruction takes
-  std::uint16_t a = 0;       // the first index or slot (see the table)
+  std::uint16_t a = 0;       // the first index or slot
   std::uint16_t b = 0;       // a second index, or a flag
-  std::uint16_t c = 0;       // a third index (Test's fallback), or the trim flag (Call, Apply)
+  std::uint16_t c = 0;       // a third index, or a flag
   std::uint32_t target = 0;  // a jump label
-  std::uint32_t other = 0;   // a second jump label (Choose, Select, Half), or the operands (Arith, Compare)
+  std::uint32_t other = 0;   // a second jump label, or the packed operands
+
+  std::uint16_t slot() const { return a; }                // Load, Move, Store
+  bool wordCopy() const { return b == 1; }                // Load: only arithmetic reads the copy
+  std::uint16_t constant() const { return a; }            // Constant
+  std::uint16_t word() const { return a; }                // Word
+  std::uint16_t builtin() const { return a; }             // Builtin, Arith, Test, Compare
+  std::uint16_t name() const { return b; }                // the same four: the builtin's name Atom
+  std::uint32_t operands() const { return other; }        // Arith, Compare (see Operand)
+  std::uint16_t callee() const { return a; }              // Call, TailCall, Global
+  std::uint16_t site() const { return a; }                // Apply
+  bool inTail() const { return b == 1; }                  // Apply: its value is the frame's
+  bool trims() const { return c == 1; }                   // Call, Apply: drop the environment first
+  bool plain() const { return b == 1; }                   // Check: every argument a value already
+  std::uint16_t lambda() const { return b; }              // Closure
+  bool second() const { return b == 1; }                  // Half: the second half, not the first
+  std::uint32_t elseTarget() const { return other; }      // Choose (a strict value), Select, Half
+  // The fallback: Branch, Match, Choose, Check, Closure, Fallback and Rest keep it in a; Test and
+  // Compare in c (a names their builtin); Global in b (a names its callee).
+  std::uint16_t fallback() const {
+    if (op == Op::Test || op == Op::Compare) return c;
+    return op == Op::Global ? b : a;
+  }
 };
 
 // A letter the body can see at some point, and the slot that holds its value there. `last` marks a

@@ -16,6 +16,7 @@
 
 #include "cells/integer.h"
 #include "eval/analysis.h"
+#include "eval/compiled_emitter.h"
 #include "eval/compiled_value.h"
 #include "eval/machine_facts.h"
 #include "support/assert.h"
@@ -177,7 +178,7 @@ bool isNameByte(unsigned char b) {
 
 class Compiler {
  public:
-  explicit Compiler(Code& code) : code_(code), pending_(code.pending) { slotOf_.fill(-1); }
+  explicit Compiler(Code& code) : code_(code), out_(code), pending_(code.pending) { slotOf_.fill(-1); }
 
   // Compiles the definition; on refusal, `refusal` says why.
   bool compile(const char*& refusal) {
@@ -199,23 +200,22 @@ class Compiler {
     refusal = "a body the compiler could not take";
     if (!emit(body, true, 0, 0)) return false;
     // Code that only hands the body to the machine gains nothing over substitution.
-    if (code_.instrs.size() == 1 && code_.instrs[0].op == Op::Fallback) {
-      refusal = code_.fallbacks[code_.instrs[0].a].reason;
+    if (out_.size() == 1 && out_.at(0).op == Op::Fallback) {
+      refusal = code_.fallbacks[out_.at(0).fallback()].reason;
       return false;
     }
     refusal = "a body too large for one code";
-    if (code_.instrs.size() > kMaxInstructions) return false;  // tables are indexed in 16 bits
+    if (out_.size() > kMaxInstructions) return false;  // tables are indexed in 16 bits
     markTrims();
     return true;
   }
 
  private:
   Code& code_;
+  Emitter out_;
   bool pending_;                  // compiled for a call whose value a conditional takes at once
   int rewrites_ = 0;              // rewrites at compile time so far (kMaxRewrites)
   std::array<int, 26> slotOf_{};  // the slot each letter names at this point, or -1
-
-  void push(Instr instr) { code_.instrs.push_back(instr); }
 
   bool readsEnvironment(const Instr& in) const {
     switch (opInfo(in.op).reads) {
@@ -223,14 +223,12 @@ class Compiler {
         return false;
       case EnvironmentRead::Slot:
         return true;
-      case EnvironmentRead::FallbackA:
-        return !code_.fallbacks[in.a].visible.empty();
-      case EnvironmentRead::FallbackC:
-        return !code_.fallbacks[in.c].visible.empty();
+      case EnvironmentRead::Fallback:
+        return !code_.fallbacks[in.fallback()].visible.empty();
       case EnvironmentRead::Operands:
         return operandsRead(in);
-      case EnvironmentRead::OperandsAndFallbackC:
-        return operandsRead(in) || !code_.fallbacks[in.c].visible.empty();
+      case EnvironmentRead::OperandsAndFallback:
+        return operandsRead(in) || !code_.fallbacks[in.fallback()].visible.empty();
     }
     CORE_UNREACHABLE();
   }
@@ -243,27 +241,27 @@ class Compiler {
   // their callee: code only jumps forward, so nothing on any path after them reads it.
   void markTrims() {
     std::size_t after = 0;
-    for (std::size_t i = 0; i < code_.instrs.size(); ++i) {
-      if (readsEnvironment(code_.instrs[i])) after = i + 1;
+    for (std::size_t i = 0; i < out_.size(); ++i) {
+      if (readsEnvironment(out_.at(i))) after = i + 1;
     }
-    for (std::size_t i = after; i < code_.instrs.size(); ++i) {
-      Instr& in = code_.instrs[i];
-      bool tail = in.op == Op::TailCall || (in.op == Op::Apply && in.b == 1);
-      if ((in.op == Op::Call || in.op == Op::Apply) && !tail) in.c = 1;
+    for (std::size_t i = after; i < out_.size(); ++i) {
+      const Instr& in = out_.at(i);
+      if (in.op == Op::Call || (in.op == Op::Apply && !in.inTail())) out_.markTrims(i);
     }
   }
-  std::uint32_t here() const { return static_cast<std::uint32_t>(code_.instrs.size()); }
+  std::uint32_t here() const { return out_.here(); }
 
   // An argument pushed by `in` is read only by an arithmetic builtin, which cannot tell one Cell
   // from another: a letter's word may be copied, a small number of the body pushed as a word.
-  void readByArithmetic(Instr& in) {
+  void readByArithmetic(std::size_t i) {
+    const Instr& in = out_.at(i);
     std::int64_t n;
-    if (in.op == Op::Load) {
-      in.b = 1;
-    } else if (in.op == Op::Constant && cells::smallDecimal(code_.constants[in.a].get(), n) && Value::fitsWord(n)) {
+    int word = -1;
+    if (in.op == Op::Constant && cells::smallDecimal(code_.constants[in.constant()].get(), n) && Value::fitsWord(n)) {
       code_.words.push_back(n);
-      in = {Op::Word, 0, static_cast<std::uint16_t>(code_.words.size() - 1)};
+      word = static_cast<int>(code_.words.size() - 1);
     }
+    out_.readByArithmetic(i, word);
   }
 
   std::uint16_t constant(Cell* c) {
@@ -272,7 +270,7 @@ class Compiler {
   }
 
   void finish(bool tail) {
-    if (tail) push({Op::Return});
+    if (tail) out_.ret();
   }
 
   // The Prelude's definition of a one-byte name, recorded as a dependency of the code.
@@ -304,7 +302,7 @@ class Compiler {
 
   bool emitFallback(Cell* e, bool tail, std::uint32_t live, const char* reason) {
     std::uint16_t index = fallback({e}, tail, live, reason);
-    push({Op::Fallback, 0, index});
+    out_.fallback(index);
     code_.fallbacks[index].resume = here();
     return true;
   }
@@ -319,7 +317,7 @@ class Compiler {
     if (cells::isTextClassCell(e) || (variableSet(e) == 0 && isValue(e))) {
       // A closed lambda is one shared Cell, remembered as a lambda of this code when pushed.
       if (!cells::isTextClassCell(e) && binderKind(e) == BinderKind::Lambda) return emitClosure(e, tail, live);
-      push({Op::Constant, 0, constant(e)});
+      out_.constant(constant(e));
       finish(tail);
       return true;
     }
@@ -374,7 +372,7 @@ class Compiler {
   // to would take the others unevaluated: the machine's.
   bool emitDatumApplied(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
     if (spine.count != 1) return emitFallback(e, tail, live, "data applied to more than one argument");
-    push({Op::Constant, 0, constant(spine.head)});
+    out_.constant(constant(spine.head));
     return emitCheckedApply(spine, 0, tail, live, depth);
   }
 
@@ -395,7 +393,7 @@ class Compiler {
     emitCall(resolution, d, spine.head, binders, false, true);
     std::vector<Cell*> others(spine.args.begin() + binders, spine.args.begin() + spine.count);
     std::uint16_t rest = fallback(std::move(others), tail, live, "a call applied to more arguments handed back a term");
-    push({Op::Rest, 0, rest});
+    out_.rest(rest);
     if (!emitTopAppliedTo(spine, binders, tail, live, depth)) return false;
     code_.fallbacks[rest].resume = here();
     return true;
@@ -426,7 +424,7 @@ class Compiler {
     }
     Cell* whole = keep(std::move(term));
     auto slot = static_cast<std::uint16_t>(code_.slots++);
-    push({Op::Store, 0, slot});
+    out_.store(slot);
     int saved = slotOf_[letter];
     slotOf_[letter] = slot;
     bool ok = emitLetterHead(whole, applied, tail, live, depth);
@@ -437,7 +435,7 @@ class Compiler {
   void emitCall(const Resolution& resolution, Cell* d, Cell* head, int count, bool tail, bool pending) {
     code_.callees.push_back({resolution.definition, d, head, pending});
     auto index = static_cast<std::uint16_t>(code_.callees.size() - 1);
-    push({tail ? Op::TailCall : Op::Call, static_cast<std::uint8_t>(count), index});
+    out_.call(count, index, tail);
   }
 
   // A term whose code only pushes a Cell the machine would have in its place: a letter bound here,
@@ -456,7 +454,7 @@ class Compiler {
     if (captured != variableSet(e) || std::popcount(captured) + binderCount(e) > kMaxArguments) {
       code_.fallbacks[f].reason = "a lambda whose free letters are replaced";
       code_.fallbacks[f].tail = tail;
-      push({Op::Fallback, 0, f});
+      out_.fallback(f);
       code_.fallbacks[f].resume = here();
       return true;
     }
@@ -465,7 +463,7 @@ class Compiler {
     t.captured = captured;
     t.binders = binderCount(e);
     code_.lambdas.push_back(std::move(t));
-    push({Op::Closure, 0, f, static_cast<std::uint16_t>(code_.lambdas.size() - 1)});
+    out_.closure(f, static_cast<std::uint16_t>(code_.lambdas.size() - 1));
     finish(tail);
     return true;
   }
@@ -476,12 +474,16 @@ class Compiler {
       int slot = slotOf_[letter];
       if (slot < 0) return emitFallback(e, tail, live, "a letter not bound here");
       bool read = (live >> letter & 1) != 0;
-      push({read ? Op::Load : Op::Move, 0, static_cast<std::uint16_t>(slot)});
+      if (read) {
+        out_.load(static_cast<std::uint16_t>(slot));
+      } else {
+        out_.move(static_cast<std::uint16_t>(slot));
+      }
       finish(tail);
       return true;
     }
     if (isValue(e)) {
-      push({Op::Constant, 0, constant(e)});
+      out_.constant(constant(e));
       finish(tail);
       return true;
     }
@@ -518,7 +520,7 @@ class Compiler {
     if (spine.count == n + 2 && depend('K') && depend('H') && depend('I')) {
       Instr call;
       if (!emitBuiltinCall(spine, name, builtin, &call, false, live | others, depth)) return false;
-      if (n != 2 || builtin.truth == nullptr) push(call);
+      if (n != 2 || builtin.truth == nullptr) out_.place(call);
       return emitBranches(spine.args[static_cast<std::size_t>(n)], spine.args[static_cast<std::size_t>(n + 1)],
                           n == 2 && builtin.truth != nullptr ? &call : nullptr, tail, live, depth);
     }
@@ -535,20 +537,20 @@ class Compiler {
     int n = builtin.arity;
     code_.builtins.push_back(&builtin);
     auto index = static_cast<std::uint16_t>(code_.builtins.size() - 1);
-    std::size_t first = code_.instrs.size();
+    std::size_t first = out_.size();
     for (int i = 0; i < n; ++i) {
       std::uint32_t later = live | lettersOf(spine, i + 1, n);
-      std::size_t start = code_.instrs.size();
+      std::size_t start = out_.size();
       if (!emit(spine.args[static_cast<std::size_t>(i)], false, later, depth + 1)) return false;
-      if (builtin.word != nullptr && code_.instrs.size() == start + 1) readByArithmetic(code_.instrs[start]);
+      if (builtin.word != nullptr && out_.size() == start + 1) readByArithmetic(start);
     }
-    Instr call{Op::Builtin, static_cast<std::uint8_t>(n), index, constant(name)};
+    Instr call = Emitter::builtinCall(n, index, constant(name));
     if (n == 2 && builtin.word != nullptr) fuseOperands(first, call);
     if (held != nullptr) {
       *held = call;
       return true;
     }
-    push(call);
+    out_.place(call);
     finish(tail);
     return true;
   }
@@ -556,24 +558,21 @@ class Compiler {
   // A two-argument builtin with a word shortcut whose arguments are one instruction each, a slot
   // read or a number: the builtin reads them where they are, so two small integers need no push.
   void fuseOperands(std::size_t first, Instr& call) {
-    if (code_.instrs.size() != first + 2) return;
+    if (out_.size() != first + 2) return;
     std::array<Operand, 2> operands{};
     for (std::size_t i = 0; i < 2; ++i) {
-      const Instr& in = code_.instrs[first + i];
-      if (in.a > Operand::kMaxIndex) return;
-      if (in.op == Op::Load && in.b == 1) {
-        operands[i] = {OperandKind::Load, in.a};
-      } else if (in.op == Op::Move) {
-        operands[i] = {OperandKind::Move, in.a};
-      } else if (in.op == Op::Word) {
-        operands[i] = {OperandKind::Word, in.a};
+      const Instr& in = out_.at(first + i);
+      if (in.op == Op::Load && in.wordCopy() && in.slot() <= Operand::kMaxIndex) {
+        operands[i] = {OperandKind::Load, in.slot()};
+      } else if (in.op == Op::Move && in.slot() <= Operand::kMaxIndex) {
+        operands[i] = {OperandKind::Move, in.slot()};
+      } else if (in.op == Op::Word && in.word() <= Operand::kMaxIndex) {
+        operands[i] = {OperandKind::Word, in.word()};
       } else {
         return;
       }
     }
-    code_.instrs.resize(first);
-    call.op = Op::Arith;
-    call.other = Operand::pack(operands[0], operands[1]);
+    out_.fuseOperands(first, call, Operand::pack(operands[0], operands[1]));
   }
 
   // The value on the stack applied to two branches: K takes the first, H the second (the
@@ -581,15 +580,7 @@ class Compiler {
   // comparison `test`, the comparison and the choice are one instruction.
   bool emitBranches(Cell* yes, Cell* no, const Instr* test, bool tail, std::uint32_t live, int depth) {
     std::uint16_t f = fallback({yes, no}, tail, live, "the condition was no truth value");
-    std::uint32_t branch = here();
-    if (test != nullptr) {
-      Instr fused = *test;
-      fused.op = test->op == Op::Arith ? Op::Compare : Op::Test;
-      fused.c = f;
-      push(fused);
-    } else {
-      push({Op::Branch, 0, f});
-    }
+    Emitter::Label branch = test != nullptr ? out_.test(*test, f) : out_.branch(f);
     if (!emit(yes, tail, live, depth + 1)) return false;
     return emitSecondArm(branch, no, f, tail, live, depth);
   }
@@ -597,14 +588,13 @@ class Compiler {
   // After the first arm of the two-way choice at `choice`: a jump over the second arm (in tail
   // position each arm returns by itself), the choice's other target, the second arm, and the
   // place where both arms and the value of fallback f go on.
-  bool emitSecondArm(std::uint32_t choice, Cell* second, std::uint16_t f, bool tail, std::uint32_t live,
+  bool emitSecondArm(Emitter::Label choice, Cell* second, std::uint16_t f, bool tail, std::uint32_t live,
                      int depth) {
-    std::uint32_t jump = here();
-    if (!tail) push({Op::Jump});
-    code_.instrs[choice].target = here();
+    Emitter::Label jump = tail ? 0 : out_.jump();
+    out_.patchTarget(choice);
     if (!emit(second, tail, live, depth + 1)) return false;
     if (!tail) {
-      code_.instrs[jump].target = here();
+      out_.patchTarget(jump);
       code_.fallbacks[f].resume = here();
     }
     return true;
@@ -626,16 +616,15 @@ class Compiler {
         return emitFallback(e, tail, live, "a parameterless definition evaluated afresh at every use, used with arguments");
       }
       code_.callees.push_back({resolution.definition, d, spine.head});
-      push({Op::Global, 0, static_cast<std::uint16_t>(code_.callees.size() - 1)});
-      code_.fallbacks.push_back({{spine.head}, {}, false, here(), "a parameterless definition evaluated for the first time"});
-      code_.instrs.back().b = static_cast<std::uint16_t>(code_.fallbacks.size() - 1);
+      code_.fallbacks.push_back({{spine.head}, {}, false, here() + 1, "a parameterless definition evaluated for the first time"});
+      out_.global(static_cast<std::uint16_t>(code_.callees.size() - 1), static_cast<std::uint16_t>(code_.fallbacks.size() - 1));
       if (spine.count > 0) return emitTopAppliedTo(spine, 0, tail, live, depth);
       finish(tail);
       return true;
     }
     code_.dependencies.emplace_back(resolution.definition, d);
     if (spine.count == 0) {
-      push({Op::Constant, 0, constant(d)});
+      out_.constant(constant(d));
       finish(tail);
       return true;
     }
@@ -658,12 +647,12 @@ class Compiler {
       if (variableSet(p) != 0 || !isValue(p)) break;
       ++shared;
     }
-    push({Op::Constant, 0, constant(spine.prefix[static_cast<std::size_t>(shared)])});
+    out_.constant(constant(spine.prefix[static_cast<std::size_t>(shared)]));
     for (int i = shared; i < spine.count; ++i) {
       std::uint32_t later = live;
       for (int j = i + 1; j < spine.count; ++j) later |= variableSet(spine.args[static_cast<std::size_t>(j)]);
       if (!emit(spine.args[static_cast<std::size_t>(i)], false, later, depth + 1)) return false;
-      push({Op::Pair});
+      out_.pair();
     }
     finish(tail);
     return true;
@@ -768,7 +757,7 @@ class Compiler {
     CellRef term = CellRef::borrow(d);
     for (int i = 0; i < spine.count && ok; ++i) term = fresh(std::move(term), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]), ok);
     if (ok) return emit(keep(std::move(term)), tail, live, depth + 1);
-    push({Op::Constant, 0, constant(d)});
+    out_.constant(constant(d));
     return emitTopAppliedTo(spine, 0, tail, live, depth);
   }
 
@@ -780,11 +769,11 @@ class Compiler {
     std::uint32_t bodyLetters = variableSet(body);
     if (!emit(x, false, live | (bodyLetters & ~bit(letter)), depth + 1)) return false;
     if ((bodyLetters & bit(letter)) == 0) {
-      push({Op::Pop});
+      out_.pop();
       return emit(body, tail, live & ~bit(letter), depth + 1);
     }
     auto slot = static_cast<std::uint16_t>(code_.slots++);
-    push({Op::Store, 0, slot});
+    out_.store(slot);
     int saved = slotOf_[letter - 'a'];
     slotOf_[letter - 'a'] = slot;
     bool ok = emit(body, tail, live & ~bit(letter), depth + 1);
@@ -813,13 +802,13 @@ class Compiler {
                                    live, "the applied value takes its arguments unevaluated, or fewer than given");
     bool plain = true;  // every argument is a letter's value or a constant: evaluating it does nothing
     for (int i = first; i < end; ++i) plain = plain && isPlain(spine.args[static_cast<std::size_t>(i)]);
-    auto count = static_cast<std::uint8_t>(end - first);
-    push({Op::Check, count, check, static_cast<std::uint16_t>(plain ? 1 : 0)});
+    int count = end - first;
+    out_.check(count, check, plain);
     if (!emitArguments(spine, first, end, live | lettersOf(spine, end, spine.count), depth)) return false;
     code_.sites.emplace_back();
     code_.sites.back().pending = conditional || (tail && pending_);
     bool tailCall = tail && !conditional;
-    push({Op::Apply, count, static_cast<std::uint16_t>(code_.sites.size() - 1), static_cast<std::uint16_t>(tailCall ? 1 : 0)});
+    out_.apply(count, static_cast<std::uint16_t>(code_.sites.size() - 1), tailCall);
     if (conditional && !emitBranches(spine.args[static_cast<std::size_t>(end)],
                                      spine.args[static_cast<std::size_t>(end + 1)], nullptr, tail, live, depth)) {
       return false;
@@ -838,26 +827,22 @@ class Compiler {
     if (!depend('K') || !depend('H') || !depend('I')) return emitApply(spine, tail, live, depth);
     if (!emitAtom(spine.head, false, live | argLetters)) return false;
     std::uint16_t whole = fallback({x, y}, tail, live, "the applied value takes its arguments unevaluated, or fewer than two");
-    std::uint32_t choose = here();
-    push({Op::Choose, 2, whole});
-    std::vector<std::uint32_t> ends;
+    Emitter::Label choose = out_.choose(2, whole);
+    std::vector<Emitter::Label> ends;
     auto branch = [&](Cell* term) {
       if (!emit(term, tail, live, depth + 1)) return false;
-      if (!tail) {
-        ends.push_back(here());
-        push({Op::Jump});
-      }
+      if (!tail) ends.push_back(out_.jump());
       return true;
     };
     if (!branch(x)) return false;
-    code_.instrs[choose].target = here();
+    out_.patchTarget(choose);
     if (!branch(y)) return false;
-    code_.instrs[choose].other = here();
+    out_.patchElse(choose);
     if (!emitArguments(spine, 0, 2, live, depth)) return false;
     code_.sites.emplace_back();
     code_.sites.back().pending = tail && pending_;
-    push({Op::Apply, 2, static_cast<std::uint16_t>(code_.sites.size() - 1), static_cast<std::uint16_t>(tail ? 1 : 0)});
-    for (std::uint32_t jump : ends) code_.instrs[jump].target = here();
+    out_.apply(2, static_cast<std::uint16_t>(code_.sites.size() - 1), tail);
+    for (Emitter::Label jump : ends) out_.patchTarget(jump);
     code_.fallbacks[whole].resume = here();
     return true;
   }
@@ -869,14 +854,12 @@ class Compiler {
     if (!depend('V') || !depend('K') || !depend('H') || !depend('I')) return emitApply(spine, tail, live, depth);
     // The general application reads the letter again.
     if (!emitAtom(spine.head, false, live | bit(letterOf(spine.head)))) return false;
-    std::uint32_t half = here();
-    push({Op::Half, 0, 0, static_cast<std::uint16_t>(isLetter(spine.args[0], 'H') ? 1 : 0)});
+    Emitter::Label half = out_.half(isLetter(spine.args[0], 'H'));
     finish(tail);
-    std::uint32_t jump = here();
-    if (!tail) push({Op::Jump});
-    code_.instrs[half].other = here();
+    Emitter::Label jump = tail ? 0 : out_.jump();
+    out_.patchElse(half);
     if (!emitApply(spine, tail, live, depth)) return false;
-    if (!tail) code_.instrs[jump].target = here();
+    if (!tail) out_.patchTarget(jump);
     return true;
   }
 
@@ -884,7 +867,7 @@ class Compiler {
   // and H the second, unevaluated, and the chosen one is applied to the rest: each choice is
   // compiled as that application. Any other value goes to the general application after them.
   bool emitSelect(const Spine& spine, bool tail, std::uint32_t live, int depth) {
-    if (code_.instrs.size() > kMaxSelectingCode || ++rewrites_ > kMaxRewrites || !depend('K') || !depend('H') ||
+    if (out_.size() > kMaxSelectingCode || ++rewrites_ > kMaxRewrites || !depend('K') || !depend('H') ||
         !depend('I')) {
       return emitApply(spine, tail, live, depth);
     }
@@ -902,23 +885,19 @@ class Compiler {
     Cell* no = keep(std::move(second));
     // The general application reads the letter again.
     if (!emitAtom(spine.head, false, live | argLetters | bit(letterOf(spine.head)))) return false;
-    std::uint32_t select = here();
-    push({Op::Select});
-    std::vector<std::uint32_t> ends;
+    Emitter::Label select = out_.select();
+    std::vector<Emitter::Label> ends;
     auto choice = [&](Cell* term) {
       if (!emit(term, tail, live, depth + 1)) return false;
-      if (!tail) {
-        ends.push_back(here());
-        push({Op::Jump});
-      }
+      if (!tail) ends.push_back(out_.jump());
       return true;
     };
     if (!choice(yes)) return false;
-    code_.instrs[select].target = here();
+    out_.patchTarget(select);
     if (!choice(no)) return false;
-    code_.instrs[select].other = here();
+    out_.patchElse(select);
     if (!emitApply(spine, tail, live, depth)) return false;
-    for (std::uint32_t jump : ends) code_.instrs[jump].target = here();
+    for (Emitter::Label jump : ends) out_.patchTarget(jump);
     return true;
   }
 
@@ -947,8 +926,7 @@ class Compiler {
     std::uint32_t cases = variableSet(nil) | variableSet(lambda);
     if (!emitAtom(spine.head, false, live | cases)) return false;
     std::uint16_t f = fallback({nil, lambda}, tail, live, "the matched value was neither (J h t) nor K");
-    std::uint32_t match = here();
-    push({Op::Match, 0, f});
+    Emitter::Label match = out_.match(f);
     char h = letterOf(first);
     char t = letterOf(second);
     std::uint32_t bodyLetters = variableSet(body);
@@ -956,12 +934,12 @@ class Compiler {
     int savedT = slotOf_[t - 'a'];
     for (char letter : {t, h}) {  // the tail is on top
       if ((bodyLetters & bit(letter)) == 0) {
-        push({Op::Pop});
+        out_.pop();
         slotOf_[letter - 'a'] = -1;
         continue;
       }
       auto slot = static_cast<std::uint16_t>(code_.slots++);
-      push({Op::Store, 0, slot});
+      out_.store(slot);
       slotOf_[letter - 'a'] = slot;
     }
     bool ok = emit(body, tail, live & ~bit(h) & ~bit(t), depth + 1);

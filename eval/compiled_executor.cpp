@@ -157,7 +157,7 @@ class Executor {
         const Instr& branch = frame.code->instrs[frame.pc];
         CORE_ASSERT(branch.op == Op::Branch || branch.op == Op::Rest);
         frame.pc = frame.pc + 1;
-        const Fallback& f = frame.code->fallbacks[branch.a];
+        const Fallback& f = frame.code->fallbacks[branch.fallback()];
         term = build(f, frame, values_, std::move(term));
         waits = f.tail ? Waits::Tail : Waits::Resume;
         resume = f.resume;
@@ -263,10 +263,10 @@ class Executor {
   // The word shortcut of an Arith or Compare instruction's builtin on its two operands: the
   // answer, with the operands read, or kWordNone with nothing changed.
   int operandsAnswer(const Frame& frame, const Code& code, const Instr& in, std::int64_t& r) {
-    Operand left = Operand::left(in.other), right = Operand::right(in.other);
+    Operand left = Operand::left(in.operands()), right = Operand::right(in.operands());
     std::int64_t x, y;
     if (!operandWord(frame, code, left, x) || !operandWord(frame, code, right, y)) return program::kWordNone;
-    int answer = code.builtins[in.a]->word(x, y, r);
+    int answer = code.builtins[in.builtin()]->word(x, y, r);
     if (answer == program::kWordNone || (answer == program::kWordInteger && !Value::fitsWord(r))) {
       return program::kWordNone;
     }
@@ -276,8 +276,8 @@ class Executor {
   }
 
   void pushOperands(const Frame& frame, const Code& code, const Instr& in) {
-    pushOperand(frame, code, Operand::left(in.other));
-    pushOperand(frame, code, Operand::right(in.other));
+    pushOperand(frame, code, Operand::left(in.operands()));
+    pushOperand(frame, code, Operand::right(in.operands()));
   }
 
   bool runBuiltin(const Code& code, const Instr& in, Outcome& out);
@@ -362,7 +362,7 @@ class Executor {
 bool Executor::call(const Code& code, const Instr& in, Outcome& out) {
   support::pollInterrupt();
   VORN_SPEND_STEP();
-  const Callee& callee = code.callees[in.a];
+  const Callee& callee = code.callees[in.callee()];
   if (callee.checked != program::definitionsRevision) {
     callee.code = calleeHolds(callee, code.generation) ? codeForSlot(callee.slot, callee.pending) : nullptr;
     callee.checked = program::definitionsRevision;
@@ -375,7 +375,7 @@ bool Executor::call(const Code& code, const Instr& in, Outcome& out) {
     return handOff(std::move(term), tail ? Waits::Tail : callee.pending ? Waits::Branch : Waits::Resume,
                    frames_.back().pc, out);
   }
-  enterCode(*target, in.count, tail, callee.pending, in.c == 1);
+  enterCode(*target, in.count, tail, callee.pending, in.trims());
   return false;
 }
 
@@ -421,7 +421,7 @@ bool Executor::applySpread(const Site& site, const Instr& in, bool& stop, Outcom
   for (int i = 0; i < in.count; ++i) args[static_cast<std::size_t>(i)] = values_[at + 1 + static_cast<std::size_t>(i)].cell();
   Spread s;
   if (!spreadApplication(values_[at].cell(), args.data(), in.count, s)) return false;
-  bool tail = in.b == 1;
+  bool tail = in.inTail();
   Waits waits = tail ? Waits::Tail : site.pending ? Waits::Branch : Waits::Resume;
   if (s.count == 0) {  // a lazy combinator picked one of the values
     if (!isValue(s.head)) return false;
@@ -491,7 +491,7 @@ bool Executor::enterSpread(const Site& site, const Instr& in, const Spread& s, c
   for (int i = 0; i < s.count; ++i) held[static_cast<std::size_t>(i)] = CellRef::borrow(s.items[static_cast<std::size_t>(i)]);
   values_.resize(at);
   for (int i = 0; i < s.count; ++i) values_.push_back(std::move(held[static_cast<std::size_t>(i)]));
-  enterCode(target, static_cast<std::size_t>(s.count), in.b == 1, site.pending, in.c == 1);
+  enterCode(target, static_cast<std::size_t>(s.count), in.inTail(), site.pending, in.trims());
   stop = false;
   return true;
 }
@@ -525,7 +525,7 @@ bool Executor::applyKnownPartial(const Site& site, const Instr& in, bool& stop, 
     c = cells::leftOf(c);
   }
   if (c != site.partialHead.get()) return false;
-  bool tail = in.b == 1;
+  bool tail = in.inTail();
   if (site.partialBuiltin != nullptr) {
     const program::Builtin& builtin = *site.partialBuiltin;
     if (builtin.word == nullptr || held + in.count > 2) return false;
@@ -546,7 +546,7 @@ bool Executor::applyKnownPartial(const Site& site, const Instr& in, bool& stop, 
   for (int i = 0; i < held; ++i) front[static_cast<std::size_t>(i)] = CellRef::borrow(items[static_cast<std::size_t>(i)]);
   values_.erase(at);
   values_.insert(at, front.data(), static_cast<std::size_t>(held));
-  enterCode(*site.partialCode, static_cast<std::size_t>(held + in.count), tail, site.pending, in.c == 1);
+  enterCode(*site.partialCode, static_cast<std::size_t>(held + in.count), tail, site.pending, in.trims());
   stop = false;
   return true;
 }
@@ -568,7 +568,7 @@ bool Executor::applyClosure(const Site& site, const Instr& in) {
   auto k = static_cast<std::size_t>(std::popcount(t.captured));
   values_.erase(at);
   values_.insertBorrowed(at, site.closureCaptured.data(), k);
-  enterCode(*site.closureCode, k + in.count, in.b == 1, site.pending, in.c == 1);
+  enterCode(*site.closureCode, k + in.count, in.inTail(), site.pending, in.trims());
   return true;
 }
 
@@ -594,7 +594,7 @@ bool Executor::rememberClosure(const Site& site, Cell* function) {
 bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
   support::pollInterrupt();
   VORN_SPEND_STEP();
-  const Site& site = code.sites[in.a];
+  const Site& site = code.sites[in.site()];
   if (site.partialChecked == program::definitionsRevision) {
     bool stop = false;
     if (applyKnownPartial(site, in, stop, out)) return stop;
@@ -617,7 +617,7 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
     bool stop = false;
     if (applyDatumTo(code, site, in, stop, out)) return stop;
   }
-  bool tail = in.b == 1;
+  bool tail = in.inTail();
   CellRef f = values_[at].take();
   values_.erase(at);
   if (target == nullptr) {
@@ -626,7 +626,7 @@ bool Executor::apply(const Code& code, const Instr& in, Outcome& out) {
     return handOff(std::move(term), tail ? Waits::Tail : site.pending ? Waits::Branch : Waits::Resume,
                    frames_.back().pc, out);
   }
-  enterCode(*target, in.count, tail, site.pending, in.c == 1);
+  enterCode(*target, in.count, tail, site.pending, in.trims());
   return false;
 }
 
@@ -647,7 +647,7 @@ bool Executor::applyDatumTo(const Code& code, const Site& site, const Instr& in,
   if (rewritten.get() == nullptr) return false;
   values_.resize(at);
   if (!isValue(rewritten.get())) noteHandoff(code, nullptr, "data applied to a value rewrites to a term to evaluate");
-  bool tail = in.b == 1;
+  bool tail = in.inTail();
   stop = handOff(std::move(rewritten), tail ? Waits::Tail : site.pending ? Waits::Branch : Waits::Resume,
                  frames_.back().pc, out);
   return true;
@@ -655,7 +655,7 @@ bool Executor::applyDatumTo(const Code& code, const Site& site, const Instr& in,
 
 // A builtin applied to the top `in.count` values: its word shortcut, its quick entry, or its entry.
 bool Executor::runBuiltin(const Code& code, const Instr& in, Outcome& out) {
-  const program::Builtin& builtin = *code.builtins[in.a];
+  const program::Builtin& builtin = *code.builtins[in.builtin()];
   if (builtin.word != nullptr && quickWord(builtin, in.count)) return false;
   if (in.count == 2 && builtin.quick != nullptr) {
     std::size_t top = values_.size();
@@ -666,13 +666,13 @@ bool Executor::runBuiltin(const Code& code, const Instr& in, Outcome& out) {
       return false;
     }
   }
-  CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
+  CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.name()], in.count));
   if (endsEvaluation(result.get())) {
     out = {Exit::Stopped, std::move(result)};
     return true;
   }
   if (requestsEvaluation(result.get())) {
-    noteHandoff(code, code.constants[in.b].get(), "a builtin asked for a term to be evaluated in its place");
+    noteHandoff(code, code.constants[in.name()].get(), "a builtin asked for a term to be evaluated in its place");
     out = {Exit::Suspend, cells::right(result)};
     return true;
   }
@@ -683,7 +683,7 @@ bool Executor::runBuiltin(const Code& code, const Instr& in, Outcome& out) {
 // A comparison of the top two values and the choice it makes: K goes on, H jumps to the target,
 // anything else goes to the machine with the branches.
 bool Executor::runTest(Frame& frame, const Code& code, const Instr& in, Outcome& out) {
-  const program::Builtin& builtin = *code.builtins[in.a];
+  const program::Builtin& builtin = *code.builtins[in.builtin()];
   std::size_t top = values_.size();
   int truth = wordTruth(builtin);
   if (truth < 0) truth = builtin.truth(values_[top - 2].cell(), values_[top - 1].cell());
@@ -692,13 +692,13 @@ bool Executor::runTest(Frame& frame, const Code& code, const Instr& in, Outcome&
     if (truth == 0) frame.pc = in.target;
     return false;
   }
-  CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.b], in.count));
+  CellRef result = callEntry(builtin, applyTop(values_, code.constants[in.name()], in.count));
   if (endsEvaluation(result.get())) {
     out = {Exit::Stopped, std::move(result)};
     return true;
   }
   CORE_ASSERT(!requestsEvaluation(result.get()));  // comparisons never ask for that
-  return branch(frame, code, in.c, in.target, std::move(result), out);
+  return branch(frame, code, in.fallback(), in.target, std::move(result), out);
 }
 
 Outcome Executor::run() {
@@ -718,23 +718,23 @@ Outcome Executor::run() {
       const Instr& in = code.instrs[pc++];
       switch (in.op) {
         case Op::Load:  // b: 1 when only arithmetic reads it, so a word may be copied as it is
-          values_.push_back(in.b == 1 ? values_[frame.base + in.a].share() : values_[frame.base + in.a].shareCell());
+          values_.push_back(in.wordCopy() ? values_[frame.base + in.slot()].share() : values_[frame.base + in.slot()].shareCell());
           continue;
         case Op::Word:
-          values_.push_back(Value::word(code.words[in.a]));
+          values_.push_back(Value::word(code.words[in.word()]));
           continue;
         case Op::Move:
-          values_.push_back(std::move(values_[frame.base + in.a]));
+          values_.push_back(std::move(values_[frame.base + in.slot()]));
           continue;
         case Op::Store:
-          values_[frame.base + in.a] = std::move(values_.back());
+          values_[frame.base + in.slot()] = std::move(values_.back());
           values_.pop_back();
           continue;
         case Op::Pop:
           values_.pop_back();
           continue;
         case Op::Constant:
-          values_.push_back(code.constants[in.a]);
+          values_.push_back(code.constants[in.constant()]);
           continue;
         case Op::Pair: {
           Value y = popValue();
@@ -771,7 +771,7 @@ Outcome Executor::run() {
           }
           frame.pc = pc;
           if (answer != program::kWordNone) {  // a shortcut's answer that is no truth value
-            if (branch(frame, code, in.c, in.target, wordAnswer(answer, r).take(), out)) return out;
+            if (branch(frame, code, in.fallback(), in.target, wordAnswer(answer, r).take(), out)) return out;
             break;
           }
           pushOperands(frame, code, in);
@@ -780,7 +780,7 @@ Outcome Executor::run() {
         }
         case Op::Branch: {
           frame.pc = pc;
-          if (branch(frame, code, in.a, in.target, popValue().take(), out)) return out;
+          if (branch(frame, code, in.fallback(), in.target, popValue().take(), out)) return out;
           break;
         }
         case Op::Match: {
@@ -797,7 +797,7 @@ Outcome Executor::run() {
             continue;
           }
           frame.pc = pc;
-          if (fallBack(frame, in.a, std::move(v), out)) return out;
+          if (fallBack(frame, in.fallback(), std::move(v), out)) return out;
           break;
         }
         case Op::Call:
@@ -817,11 +817,11 @@ Outcome Executor::run() {
             continue;
           }
           if (!hasLazyHead(function) && (arity(function) >= in.count || lambdaTakes(function, in.count))) {
-            pc = in.other;
+            pc = in.elseTarget();
             continue;
           }
           frame.pc = pc;
-          if (fallBack(frame, in.a, popValue().take(), out)) return out;
+          if (fallBack(frame, in.fallback(), popValue().take(), out)) return out;
           break;
         }
         case Op::Half: {
@@ -829,28 +829,28 @@ Outcome Executor::run() {
           Cell* pair = v.isWord() ? nullptr : v.cell();
           if (pair != nullptr && !cells::isAtomCell(pair) && !cells::isAtomCell(cells::leftOf(pair)) &&
               cells::isOneByteAtom(cells::leftOf(cells::leftOf(pair)), 'V')) {
-            values_.push_back(CellRef::borrow(in.b == 0 ? cells::rightOf(cells::leftOf(pair)) : cells::rightOf(pair)));
+            values_.push_back(CellRef::borrow(!in.second() ? cells::rightOf(cells::leftOf(pair)) : cells::rightOf(pair)));
             continue;
           }
-          pc = in.other;
+          pc = in.elseTarget();
           continue;
         }
         case Op::Select: {
           Value v = popValue();
           if (v.isWord()) {  // a number: no truth value
-            pc = in.other;
+            pc = in.elseTarget();
             continue;
           }
           if (cells::isOneByteAtom(v.cell(), 'K')) continue;
-          pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.other;
+          pc = cells::isOneByteAtom(v.cell(), 'H') ? in.target : in.elseTarget();
           continue;
         }
         case Op::Check: {
           Cell* function = values_.back().cell();
           bool lazy = hasLazyHead(function);
-          if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.b == 1)) continue;
+          if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.plain())) continue;
           frame.pc = pc;
-          if (fallBack(frame, in.a, popValue().take(), out)) return out;
+          if (fallBack(frame, in.fallback(), popValue().take(), out)) return out;
           break;
         }
         case Op::Apply:
@@ -858,13 +858,13 @@ Outcome Executor::run() {
           if (apply(code, in, out)) return out;
           break;
         case Op::Global: {
-          const Callee& global = code.callees[in.a];
+          const Callee& global = code.callees[in.callee()];
           if (code.generation == program::tables().generation() && isValue(global.slot->get())) {
             values_.push_back(*global.slot);
             continue;
           }
           frame.pc = pc;
-          const Fallback& f = code.fallbacks[in.b];
+          const Fallback& f = code.fallbacks[in.fallback()];
           noteHandoff(code, global.name, f.reason);
           CellRef term = CellRef::borrow(global.name);
           if (handOff(std::move(term), false, f.resume, out)) return out;
@@ -872,11 +872,11 @@ Outcome Executor::run() {
         }
         case Op::Fallback: {
           frame.pc = pc;
-          if (fallBack(frame, in.a, CellRef(), out)) return out;
+          if (fallBack(frame, in.fallback(), CellRef(), out)) return out;
           break;
         }
         case Op::Closure: {
-          values_.push_back(build(code.fallbacks[in.a], frame, values_, CellRef()));
+          values_.push_back(build(code.fallbacks[in.fallback()], frame, values_, CellRef()));
           continue;
         }
         case Op::Rest:  // the call before it gave a value: nothing to do

@@ -42,47 +42,47 @@ std::string operands(const Code& code, const Instr& in) {
   std::string count = std::to_string(in.count);
   switch (in.op) {
     case Op::Load:
-      return slot(in.a) + (in.b == 1 ? " (word copy)" : "");
+      return slot(in.slot()) + (in.wordCopy() ? " (word copy)" : "");
     case Op::Move:
     case Op::Store:
-      return slot(in.a);
+      return slot(in.slot());
     case Op::Constant:
-      return source(code.constants[in.a].get());
+      return source(code.constants[in.constant()].get());
     case Op::Word:
-      return std::to_string(code.words[in.a]);
+      return std::to_string(code.words[in.word()]);
     case Op::Builtin:
-      return builtin(in.b) + " " + count;
+      return builtin(in.name()) + " " + count;
     case Op::Test:
-      return builtin(in.b) + " " + count + ", H " + label(in.target) + ", " + fallbackText(code, in.c);
+      return builtin(in.name()) + " " + count + ", H " + label(in.target) + ", " + fallbackText(code, in.fallback());
     case Op::Arith:
-      return builtin(in.b) + " " + operand(Operand::left(in.other)) + " " + operand(Operand::right(in.other));
+      return builtin(in.name()) + " " + operand(Operand::left(in.operands())) + " " + operand(Operand::right(in.operands()));
     case Op::Compare:
-      return builtin(in.b) + " " + operand(Operand::left(in.other)) + " " + operand(Operand::right(in.other)) +
-             ", H " + label(in.target) + ", " + fallbackText(code, in.c);
+      return builtin(in.name()) + " " + operand(Operand::left(in.operands())) + " " + operand(Operand::right(in.operands())) +
+             ", H " + label(in.target) + ", " + fallbackText(code, in.fallback());
     case Op::Branch:
     case Op::Match:
-      return std::string(in.op == Op::Branch ? "H " : "K ") + label(in.target) + ", " + fallbackText(code, in.a);
+      return std::string(in.op == Op::Branch ? "H " : "K ") + label(in.target) + ", " + fallbackText(code, in.fallback());
     case Op::Call:
     case Op::TailCall:
-      return callee(in.a) + " " + count + (in.c == 1 ? " (drops the environment)" : "");
+      return callee(in.callee()) + " " + count + (in.trims() ? " (drops the environment)" : "");
     case Op::Choose:
-      return count + ", H " + label(in.target) + ", strict " + label(in.other) + ", " + fallbackText(code, in.a);
+      return count + ", H " + label(in.target) + ", strict " + label(in.elseTarget()) + ", " + fallbackText(code, in.fallback());
     case Op::Select:
-      return "H " + label(in.target) + ", else " + label(in.other);
+      return "H " + label(in.target) + ", else " + label(in.elseTarget());
     case Op::Check:
-      return count + (in.b == 1 ? " plain" : "") + ", " + fallbackText(code, in.a);
+      return count + (in.plain() ? " plain" : "") + ", " + fallbackText(code, in.fallback());
     case Op::Apply:
-      return count + " at site " + std::to_string(in.a) + (in.b == 1 ? " tail" : "") +
-             (in.c == 1 ? " (drops the environment)" : "");
+      return count + " at site " + std::to_string(in.site()) + (in.inTail() ? " tail" : "") +
+             (in.trims() ? " (drops the environment)" : "");
     case Op::Closure:
-      return source(code.lambdas[in.b].lambda);
+      return source(code.lambdas[in.lambda()].lambda);
     case Op::Global:
-      return callee(in.a);
+      return callee(in.callee());
     case Op::Fallback:
     case Op::Rest:
-      return fallbackText(code, in.a);
+      return fallbackText(code, in.fallback());
     case Op::Half:
-      return std::string(in.b == 0 ? "first" : "second") + ", else " + label(in.other);
+      return std::string(!in.second() ? "first" : "second") + ", else " + label(in.elseTarget());
     case Op::Jump:
       return label(in.target);
     case Op::Pop:

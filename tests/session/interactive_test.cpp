@@ -216,7 +216,7 @@ TEST_F(Interactive, TimeGivesTheValueAndTheCpuTime) {
 // The profile counts this expression's calls only, however many came before it, and names what
 // went to the machine.
 TEST_F(Interactive, ProfileGivesTheValueThenEachDefinitionsCalls) {
-  ASSERT_EQ(enterLine("fib\\n\\(n<2) n (fib(n-1)+fib(n-2)), odd\\n\\plus 1 (5 n)").kind, Kind::kDefined);
+  ASSERT_EQ(enterLine("fib\\n\\(n<2) n (fib(n-1)+fib(n-2)), odd\\n\\plus 1 (5 n 1)").kind, Kind::kDefined);
   enterLine(":profile fib 10");
   LineOutcome profiled = enterLine(":profile fib 5");
   EXPECT_EQ(profiled.kind, Kind::kValue);
@@ -230,7 +230,7 @@ TEST_F(Interactive, ProfileGivesTheValueThenEachDefinitionsCalls) {
   LineOutcome fallen = enterLine(":profile odd 1");
   table.clear();
   for (const std::string& note : fallen.notes) table += note + "\n";
-  EXPECT_NE(table.find("a head that is data, not a name"), std::string::npos) << table;
+  EXPECT_NE(table.find("data applied to more than one argument"), std::string::npos) << table;
   EXPECT_EQ(enterLine(":profile").kind, Kind::kNothing);
 }
 
