@@ -24,67 +24,69 @@ using cells::CellRef;
 // Jump labels are 32 bits (`target`, `other`); indices into the code's tables are 16 bits. The
 // second column says what of the frame's environment the instruction reads (see EnvironmentRead):
 // calls after the last instruction that reads it drop the environment first.
-#define VORN_COMPILED_OPS(X)                                                                                      \
-  X(Load, Slot, "a slot, b word copy",                                                                            \
-    "push env[a], which later instructions still read; b=1: only arithmetic reads the copy, so a "                \
-    "small integer held as a word is copied as a word")                                                           \
-  X(Move, Slot, "a slot", "push env[a] and empty the slot: its last read")                                        \
-  X(Store, Slot, "a slot", "pop into env[a], a letter bound inside the body")                                     \
-  X(Pop, None, "", "drop the top value")                                                                          \
-  X(Constant, None, "a constant",                                                                                 \
-    "push constants[a], a closed value of the body (shared, as substitution shares it)")                          \
-  X(Word, None, "a word", "push words[a], a number of the body that only arithmetic reads, as a word")            \
-  X(Pair, None, "", "pop y, pop x, push the fresh Pair (x y)")                                                    \
-  X(Builtin, None, "count, a builtin, b name",                                                                    \
-    "pop count values, push builtins[a] applied to them (its name Atom is constants[b])")                         \
-  X(Arith, Operands, "count, a builtin, b name, other operands",                                                  \
-    "Builtin on two operands read where they are (see Operand): two small integers are computed "                 \
-    "as words with nothing pushed; anything else is pushed as the operands' own instructions "                    \
-    "would push it, and goes on as Builtin")                                                                      \
+#define VORN_COMPILED_OPS(X)                                                                                     \
+  X(Load, Slot, "a slot, b word copy",                                                                           \
+    "push env[a], which later instructions still read; b=1: only arithmetic reads the copy, so a "               \
+    "small integer held as a word is copied as a word")                                                          \
+  X(Move, Slot, "a slot", "push env[a] and empty the slot: its last read")                                       \
+  X(Store, Slot, "a slot", "pop into env[a], a letter bound inside the body")                                    \
+  X(Pop, None, "", "drop the top value")                                                                         \
+  X(Constant, None, "a constant",                                                                                \
+    "push constants[a], a closed value of the body (shared, as substitution shares it)")                         \
+  X(Word, None, "a word", "push words[a], a number of the body that only arithmetic reads, as a word")           \
+  X(Pair, None, "", "pop y, pop x, push the fresh Pair (x y)")                                                   \
+  X(Builtin, None, "count, a builtin, b name",                                                                   \
+    "pop count values, push builtins[a] applied to them (its name Atom is constants[b])")                        \
+  X(Arith, Operands, "count, a builtin, b name, other operands",                                                 \
+    "Builtin on two operands read where they are (see Operand): two small integers are computed "                \
+    "as words with nothing pushed; anything else is pushed as the operands' own instructions "                   \
+    "would push it, and goes on as Builtin")                                                                     \
   X(Branch, Fallback, "a fallback, target",                                                                      \
-    "pop a value: K goes on, H jumps to target, anything else goes to the machine applied to the "                \
-    "branches of fallbacks[a]")                                                                                   \
+    "pop a value: K goes on, H jumps to target, anything else goes to the machine applied to the "               \
+    "branches of fallbacks[a]")                                                                                  \
   X(Test, Fallback, "count, a builtin, b name, c fallback, target",                                              \
-    "Builtin then Branch on its result (fallbacks[c]), without making K or H when the builtin "                   \
-    "can tell")                                                                                                   \
+    "Builtin then Branch on its result (fallbacks[c]), without making K or H when the builtin "                  \
+    "can tell")                                                                                                  \
   X(Compare, OperandsAndFallback, "count, a builtin, b name, c fallback, target, other operands",                \
-    "Test on two operands read where they are, as Arith reads them")                                              \
+    "Test on two operands read where they are, as Arith reads them")                                             \
   X(Match, Fallback, "a fallback, target",                                                                       \
-    "pop a list: (J h t) pushes h and t, K jumps to target, anything else goes to the machine "                   \
-    "applied to the two cases of fallbacks[a]")                                                                   \
-  X(Call, None, "count, a callee, c trim",                                                                        \
-    "pop count values and enter callees[a] with them; c=1: nothing after reads the environment, "                 \
-    "which is dropped first (a deep recursion keeps less)")                                                       \
-  X(TailCall, None, "count, a callee", "the same, reusing the frame")                                             \
+    "pop a list: (J h t) pushes h and t, K jumps to target, anything else goes to the machine "                  \
+    "applied to the two cases of fallbacks[a]")                                                                  \
+  X(Call, None, "count, a callee, c trim",                                                                       \
+    "pop count values and enter callees[a] with them; c=1: nothing after reads the environment, "                \
+    "which is dropped first (a deep recursion keeps less)")                                                      \
+  X(TailCall, None, "count, a callee", "the same, reusing the frame")                                            \
   X(Choose, Fallback, "count, a fallback, target, other",                                                        \
-    "the value on top applied to two terms: K goes on, H jumps to target (the value popped); a "                  \
-    "strict value taking two or more jumps to other with it; else the machine (fallbacks[a])")                    \
-  X(Select, None, "target, other", "pop a value: K goes on, H jumps to target, anything else to other")           \
-  X(Check, Fallback, "count, a fallback, b plain",                                                               \
-    "the function value on top takes count arguments evaluated first (a strict head taking at "                   \
-    "least that many), or else the machine applies it to its arguments' terms (fallbacks[a]); "                   \
-    "b=1: every argument is plain (a letter's value or a constant), so a lazy head may take "                     \
-    "them as values and Apply decide")                                                                            \
-  X(Apply, None, "count, a site, b tail, c trim",                                                                 \
-    "the function value under the top count values applied to them: a definition's name or a "                    \
-    "lambda taking that many enters its code (sites[a]), a closure its lifted code, a partial "                   \
-    "application completed by them its definition's code or builtin, a lazy combinator rewrites "                 \
-    "by its definition; else the machine. b=1 in tail position; c as for Call")                                   \
+    "the value on top applied to two terms: K goes on, H jumps to target (the value popped); a "                 \
+    "strict value taking two or more jumps to other with it; else the machine (fallbacks[a])")                   \
+  X(Select, None, "target, other", "pop a value: K goes on, H jumps to target, anything else to other")          \
+  X(Check, Fallback, "count, a fallback, b plain, c value context",                                              \
+    "the function value on top takes count arguments evaluated first (a strict head taking at "                  \
+    "least that many), or else the machine applies it to its arguments' terms (fallbacks[a]); "                  \
+    "b=1: every argument is plain (a letter's value or a constant), so a lazy head may take "                    \
+    "them as values and Apply decide; c=1: the application stands where the machine would hold "                 \
+    "no (T y) frame on top, so a lazy value that gives its one argument back as it is (I) may have "             \
+    "it evaluated first")                                                                                        \
+  X(Apply, None, "count, a site, b tail, c trim",                                                                \
+    "the function value under the top count values applied to them: a definition's name or a "                   \
+    "lambda taking that many enters its code (sites[a]), a closure its lifted code, a partial "                  \
+    "application completed by them its definition's code or builtin, a lazy combinator rewrites "                \
+    "by its definition; else the machine. b=1 in tail position; c as for Call")                                  \
   X(Closure, Fallback, "a fallback, b lambda",                                                                   \
-    "push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free letters' "                 \
-    "values in place); applied, it runs the lifted code of lambdas[b]")                                           \
-  X(Global, None, "a callee, b fallback",                                                                         \
-    "push the value of the parameterless definition callees[a] once it has one, else hand its "                   \
-    "name to the machine, which evaluates and memoises it")                                                       \
+    "push the lambda value fallbacks[a] builds (the lambda of lambdas[b] with its free letters' "                \
+    "values in place); applied, it runs the lifted code of lambdas[b]")                                          \
+  X(Global, None, "a callee, b fallback",                                                                        \
+    "push the value of the parameterless definition callees[a] once it has one, else hand its "                  \
+    "name to the machine, which evaluates and memoises it")                                                      \
   X(Fallback, Fallback, "a fallback", "the machine evaluates the term fallbacks[a] builds from the environment") \
   X(Rest, Fallback, "a fallback",                                                                                \
-    "nothing, when the call before it gave a value; when that call (compiled for pending calls) "                 \
-    "handed the machine a term instead, the machine gets the term applied to the terms of "                       \
-    "fallbacks[a], the arguments its value was to be applied to")                                                 \
-  X(Half, None, "b second, other",                                                                                \
-    "pop a value: a pair ((V x) y) pushes x (b=0, the value applied to K) or y (b=1, applied to "                 \
-    "H); anything else jumps to other, the general application")                                                  \
-  X(Jump, None, "target", "go on at target")                                                                      \
+    "nothing, when the call before it gave a value; when that call (compiled for pending calls) "                \
+    "handed the machine a term instead, the machine gets the term applied to the terms of "                      \
+    "fallbacks[a], the arguments its value was to be applied to")                                                \
+  X(Half, None, "b second, other",                                                                               \
+    "pop a value: a pair ((V x) y) pushes x (b=0, the value applied to K) or y (b=1, applied to "                \
+    "H); anything else jumps to other, the general application")                                                 \
+  X(Jump, None, "target", "go on at target")                                                                     \
   X(Return, None, "", "leave the frame with the value on top")
 
 enum class Op : std::uint8_t {
@@ -160,6 +162,7 @@ struct Instr {
   bool inTail() const { return b == 1; }                  // Apply: its value is the frame's
   bool trims() const { return c == 1; }                   // Call, Apply: drop the environment first
   bool plain() const { return b == 1; }                   // Check: every argument a value already
+  bool valueContext() const { return c == 1; }            // Check: no (T y) frame would wait on top
   std::uint16_t lambda() const { return b; }              // Closure
   bool second() const { return b == 1; }                  // Half: the second half, not the first
   std::uint32_t elseTarget() const { return other; }      // Choose (a strict value), Select, Half

@@ -337,7 +337,8 @@ class Compiler {
     if (cells::isOneByteAtom(head, '\\') && spine.count == 3) {  // ((\ c) body) a
       return emitBound(e, spine.args[0], spine.args[2], spine.args[1], tail, live, depth);
     }
-    if (!isNameByte(cells::firstByteOf(head))) return emitFallback(e, tail, live, "a binder or a marker at the head of an application out of place");
+    if (cells::isOneByteAtom(head, '\\') || cells::isOneByteAtom(head, '{')) return emitBinderApplied(e, spine, tail, live, depth);
+    if (!isNameByte(cells::firstByteOf(head))) return emitFallback(e, tail, live, "a marker at the head of an application");
     int n = arity(e);
     if (n > 0) return emitPartial(e, spine, tail, live, depth);
     if (hasLazyHead(e)) return emitLazy(e, spine, tail, live, depth);
@@ -374,6 +375,24 @@ class Compiler {
     if (spine.count != 1) return emitFallback(e, tail, live, "data applied to more than one argument");
     out_.constant(constant(spine.head));
     return emitCheckedApply(spine, 0, tail, live, depth);
+  }
+
+  // A lambda ((\ c) body) given its argument and more, or a binding ((({ c) x) body) given
+  // arguments. The machine evaluates the bound value, puts it in the body and evaluates that with
+  // the others waiting as (T y) frames: where the body is a value once its letters are replaced
+  // (a lambda, a letter, a constant), nothing can take them, and the body applied to them is
+  // compiled in place.
+  bool emitBinderApplied(Cell* e, const Spine& spine, bool tail, std::uint32_t live, int depth) {
+    bool lambda = cells::isOneByteAtom(spine.head, '\\');
+    Cell* body = spine.args[lambda ? 1 : 2];
+    bool valueShaped = binderKind(body) == BinderKind::Lambda || cells::isAtomCell(body) ||
+                       cells::isTextClassCell(body) || (variableSet(body) == 0 && isValue(body));
+    if (spine.count <= 3 || !valueShaped) {
+      return emitFallback(e, tail, live, "a lambda or a binding applied to more arguments than it binds");
+    }
+    CellRef applied = CellRef::borrow(body);
+    for (int i = 3; i < spine.count; ++i) applied = cells::makePair(std::move(applied), CellRef::borrow(spine.args[static_cast<std::size_t>(i)]));
+    return emitBound(e, spine.args[0], spine.args[lambda ? 2 : 1], keep(std::move(applied)), tail, live, depth);
   }
 
   // The letters the arguments first..end of the spine read.
@@ -803,7 +822,7 @@ class Compiler {
     bool plain = true;  // every argument is a letter's value or a constant: evaluating it does nothing
     for (int i = first; i < end; ++i) plain = plain && isPlain(spine.args[static_cast<std::size_t>(i)]);
     int count = end - first;
-    out_.check(count, check, plain);
+    out_.check(count, check, plain, !conditional && !(tail && pending_));
     if (!emitArguments(spine, first, end, live | lettersOf(spine, end, spine.count), depth)) return false;
     code_.sites.emplace_back();
     code_.sites.back().pending = conditional || (tail && pending_);

@@ -31,8 +31,8 @@ class Emitter {
   void call(int count, std::uint16_t callee, bool tail) {
     add({tail ? Op::TailCall : Op::Call, static_cast<std::uint8_t>(count), callee});
   }
-  void check(int count, std::uint16_t fallback, bool plain) {
-    add({Op::Check, static_cast<std::uint8_t>(count), fallback, flag(plain)});
+  void check(int count, std::uint16_t fallback, bool plain, bool valueContext) {
+    add({Op::Check, static_cast<std::uint8_t>(count), fallback, flag(plain), flag(valueContext)});
   }
   void apply(int count, std::uint16_t site, bool tail) {
     add({Op::Apply, static_cast<std::uint8_t>(count), site, flag(tail)});

@@ -34,6 +34,16 @@ bool lambdaTakes(Cell* f, int count) {
   return true;
 }
 
+// True when the lazy value f applied to one argument rewrites to that argument as it is (the
+// Prelude's I, or a program's own letter of that shape): the machine's next step is then to
+// evaluate the argument term where the application stood, which code may do first.
+bool givesArgumentBack(Cell* f) {
+  static Cell* const placeholder = CellRef("I").detach();  // never seen by programs, never freed
+  Spread s;
+  Cell* argument = placeholder;
+  return spreadApplication(f, &argument, 1, s) && s.count == 0 && s.head == placeholder;
+}
+
 // The application (head a1 ... an) of the top n values, which it takes off the stack.
 CellRef applyTop(ValueStack& values, CellRef head, int n) {
   std::size_t first = values.size() - static_cast<std::size_t>(n);
@@ -849,6 +859,7 @@ Outcome Executor::run() {
           Cell* function = values_.back().cell();
           bool lazy = hasLazyHead(function);
           if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.plain())) continue;
+          if (lazy && in.count == 1 && in.valueContext() && givesArgumentBack(function)) continue;
           frame.pc = pc;
           if (fallBack(frame, in.fallback(), popValue().take(), out)) return out;
           break;

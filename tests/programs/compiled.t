@@ -161,3 +161,11 @@ main,main\a\(x{6}x 0 (s\m\m))+(t{[abc]}p l{t G}rank p)*10+(t{[ab]}u{[cd]}rank (t
 main,main\a\n{6}(scale 3 (offset 4) 5)+(scale 2 (offset n) 1),scale\k\f\x\f (k*x),offset\d\x\x+d
 --- status
 27
+=== a lambda of several parameters given all its arguments at once, and a binding whose body is a function given arguments
+--- program
+main,main\a\((x\y\x*10+y) 3 4)+((x\y\z\x*100+y*10+z) 1 2 (x{5}x))+((x{5}(y\x+y)) 2)+((x{K}x) 7 8)+((s\x{putchar s}(y\y)) 65 (putchar 66))
+--- status
+239
+--- stdout
+AB
+--- end
