@@ -250,6 +250,10 @@ struct Code {
   // wait as (T y) frames on top while the body is evaluated, and a lazy partial application at the
   // top of the body would take them. Such tails are handed to the machine with the branches.
   bool pending = false;
+  // The body of a parameterless definition, evaluated once where its value is first needed and
+  // memoised by the executor (or, for one in the recompute set, at every use): no parameters, and
+  // its value is always returned by a Return, never handed off in tail position.
+  bool memo = false;
   int params = 0;
   int slots = 0;  // params, then the letters bound inside the body
   std::vector<Instr> instrs;

@@ -44,7 +44,7 @@ using Codes = std::unordered_map<Cell*, std::unique_ptr<Code>>;
 
 struct Cache {
   std::uint64_t generation = 0;
-  Codes codes[2];
+  Codes codes[3];  // by Purpose
   // Lambda values compiled in this generation. Each code holds its lambda, and with it whatever
   // the lambda's body holds, for as long as the generation lasts; a program that makes fresh
   // lambdas without end must not keep them all, so past a bound the machine applies new ones.
@@ -190,7 +190,7 @@ class Compiler {
       body = rightOf(body);
     }
     refusal = "more parameters than compiled code takes";
-    if (code_.params == 0 || code_.params > kMaxArguments) return false;
+    if ((code_.params == 0) != code_.memo || code_.params > kMaxArguments) return false;
     code_.slots = code_.params;
     // The machine evaluates a function part first behind a (T y) frame (a builtin's earlier
     // argument, an operator name, a condition) and resumes it by T's definition; the code takes
@@ -198,9 +198,11 @@ class Compiler {
     refusal = "the program's own T";
     if (!depend('T')) return false;
     refusal = "a body the compiler could not take";
-    if (!emit(body, true, 0, 0)) return false;
+    // A memoised body returns its value itself, so that the value is stored however it came.
+    if (!emit(body, !code_.memo, 0, 0)) return false;
+    if (code_.memo) out_.ret();
     // Code that only hands the body to the machine gains nothing over substitution.
-    if (out_.size() == 1 && out_.at(0).op == Op::Fallback) {
+    if (out_.size() == (code_.memo ? 2U : 1U) && out_.at(0).op == Op::Fallback) {
       refusal = code_.fallbacks[out_.at(0).fallback()].reason;
       return false;
     }
@@ -971,10 +973,15 @@ class Compiler {
 
 void rememberTemplates(const Code& code);
 
-std::unique_ptr<Code> compileCell(Cell* d, bool pending, std::uint64_t generation, const char*& refusal) {
+// What a code is compiled for: a call in value context, a call with (T y) frames waiting, or a
+// parameterless definition's body.
+enum class Purpose : std::uint8_t { Value, Pending, Memo };
+
+std::unique_ptr<Code> compileCell(Cell* d, Purpose purpose, std::uint64_t generation, const char*& refusal) {
   auto code = std::make_unique<Code>();
   code->definition = CellRef::borrow(d);
-  code->pending = pending;
+  code->pending = purpose == Purpose::Pending;
+  code->memo = purpose == Purpose::Memo;
   code->generation = generation;
   if (!Compiler(*code).compile(refusal)) return nullptr;
   rememberTemplates(*code);
@@ -983,15 +990,15 @@ std::unique_ptr<Code> compileCell(Cell* d, bool pending, std::uint64_t generatio
 
 constexpr std::size_t kMaxLambdas = 1024;
 
-const Code* codeForCell(Cell* d, bool pending, bool lambda) {
+const Code* codeForCell(Cell* d, Purpose purpose, bool lambda) {
   Cache& c = cache();
-  Codes& codes = c.codes[pending ? 1 : 0];
+  Codes& codes = c.codes[static_cast<std::size_t>(purpose)];
   auto found = codes.find(d);
   if (found == codes.end()) {
-    if (binderKind(d) != BinderKind::Lambda) return nullptr;
+    if ((binderKind(d) == BinderKind::Lambda) == (purpose == Purpose::Memo)) return nullptr;
     if (lambda && c.lambdas++ >= kMaxLambdas) return nullptr;
     const char* refusal = "";
-    found = codes.emplace(d, compileCell(d, pending, c.generation, refusal)).first;
+    found = codes.emplace(d, compileCell(d, purpose, c.generation, refusal)).first;
     if (found->second == nullptr) c.refusals[d] = refusal;
   }
   const Code* code = found->second.get();
@@ -1097,12 +1104,16 @@ const Code* codeForClosure(const LambdaTemplate& t, int count, bool pending) {
     }
     t.lifted = std::move(lifted);
   }
-  const Code* code = codeForCell(t.lifted.get(), pending, false);
+  const Code* code = codeForCell(t.lifted.get(), pending ? Purpose::Pending : Purpose::Value, false);
   if (code != nullptr) code->shown = t.lambda;
   return code != nullptr && code->params == std::popcount(t.captured) + count ? code : nullptr;
 }
 
-const Code* codeForSlot(CellRef* slot, bool pending) { return codeForCell(slot->get(), pending, false); }
+const Code* codeForSlot(CellRef* slot, bool pending) {
+  return codeForCell(slot->get(), pending ? Purpose::Pending : Purpose::Value, false);
+}
+
+const Code* codeForBody(Cell* d) { return codeForCell(d, Purpose::Memo, false); }
 
 const char* refusalOf(Cell* d) {
   auto found = cache().refusals.find(d);
@@ -1113,7 +1124,7 @@ const Code* codeFor(const Resolution& global, bool pending) { return codeForSlot
 
 const Code* codeForLambda(Cell* lambda, int count, bool pending) {
   if (binderKind(lambda) != BinderKind::Lambda) return nullptr;
-  const Code* code = codeForCell(lambda, pending, true);
+  const Code* code = codeForCell(lambda, pending ? Purpose::Pending : Purpose::Value, true);
   return code != nullptr && code->params == count ? code : nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "eval/analysis.h"
 #include "eval/compiled_compiler.h"
+#include "eval/combinators.h"
 #include "eval/compiled_spread.h"
 #include "eval/data_rules.h"
 #include "eval/machine_facts.h"
@@ -123,7 +124,7 @@ class Executor {
   // Pushes a frame for `code` over the top `code.params` values.
   void push(const Code& code, bool entry, bool pending) {
     auto base = static_cast<std::uint32_t>(values_.size() - static_cast<std::size_t>(code.params));
-    frames_.push_back({&code, base, 0, entry ? 1U : 0U, pending ? 1U : 0U, 0U});
+    frames_.push_back({&code, base, 0, entry ? 1U : 0U, pending ? 1U : 0U, 0U, 0U});
     if (code.slots > code.params) values_.resize(base + static_cast<std::size_t>(code.slots));
     noteCall(code);
   }
@@ -141,9 +142,11 @@ class Executor {
   // Leaves the innermost frame with `value`. True when that frame was the machine's entry.
   bool leave(Value& value) {
     bool entry = frames_.back().entry;
+    bool memo = frames_.back().memo;
     values_.resize(frames_.back().base);
     frames_.pop_back();
     if (entry) return true;
+    if (memo) memoise(value);
     values_.push_back(std::move(value));
     noteReturn();
     return false;
@@ -340,6 +343,8 @@ class Executor {
   }
 
   bool apply(const Code& code, const Instr& in, Outcome& out);
+  bool evaluateGlobal(const Callee& global, bool& stop, Outcome& out);
+  void memoise(Value& value);
   bool applyKnownPartial(const Site& site, const Instr& in, bool& stop, Outcome& out);
   bool leaveOrPush(Value value, bool tail, Outcome& out);
   bool applyClosure(const Site& site, const Instr& in);
@@ -663,6 +668,51 @@ bool Executor::applyDatumTo(const Code& code, const Site& site, const Instr& in,
   return true;
 }
 
+// A parameterless definition without a value yet, as the machine evaluates it: its body's code
+// runs in a frame of its own; one in the recompute set is evaluated afresh, any other is marked
+// as being evaluated (a use meanwhile is a cycle, which ends the evaluation with its marker) and
+// memoised when the frame returns. False, with nothing changed, when the body does not compile.
+bool Executor::evaluateGlobal(const Callee& global, bool& stop, Outcome& out) {
+  Resolution resolution = resolveHead(global.name);
+  if (resolution.definition != global.slot) return false;
+  const std::string& name = *resolution.name;
+  Cell* d = global.slot->get();
+  if (!cells::isAtomCell(d) && cells::isAtomCell(cells::leftOf(d)) && cells::firstByteOf(cells::leftOf(d)) == ')') {
+    out = {Exit::Stopped, cells::CellRef(")" + name)};  // needed while being evaluated: a cycle
+    stop = true;
+    return true;
+  }
+  const Code* body = codeForBody(d);
+  if (body == nullptr) return false;
+  bool recomputed = program::tables().recompute().count(name) != 0;
+  if (!recomputed) {
+    *global.slot = cells::makePair(CellRef(")" + name), CellRef::borrow(d));
+    program::noteDefinitionWrite();
+  }
+  if (profile::enabled) countersOf(*body).named = name;
+  push(*body, false, false);
+  frames_.back().memo = recomputed ? 0U : 1U;
+  stop = false;
+  return true;
+}
+
+// The value of a memoised body just returned: stored as its definition (a lambda as (B I) v, so
+// that the definition keeps no binders and its recorded arity of 0), as the machine completes a
+// memo. The caller's instruction before its pc is the Global that asked for it.
+void Executor::memoise(Value& value) {
+  const Frame& caller = frames_.back();
+  const Callee& global = caller.code->callees[caller.code->instrs[caller.pc - 1].callee()];
+  Resolution resolution = resolveHead(global.name);
+  CORE_ASSERT(resolution.definition != nullptr);
+  CellRef v = value.take();
+  if (binderKind(v.get()) == BinderKind::Lambda) {
+    const Combinators& c = combinators();
+    v = cells::makePair(cells::makePair(c.B, c.I), std::move(v));
+  }
+  program::globals().define(*resolution.name, v);
+  value = Value(std::move(v));
+}
+
 // A builtin applied to the top `in.count` values: its word shortcut, its quick entry, or its entry.
 bool Executor::runBuiltin(const Code& code, const Instr& in, Outcome& out) {
   const program::Builtin& builtin = *code.builtins[in.builtin()];
@@ -870,11 +920,19 @@ Outcome Executor::run() {
           break;
         case Op::Global: {
           const Callee& global = code.callees[in.callee()];
-          if (code.generation == program::tables().generation() && isValue(global.slot->get())) {
+          bool holds = code.generation == program::tables().generation();
+          if (holds && isValue(global.slot->get())) {
             values_.push_back(*global.slot);
             continue;
           }
           frame.pc = pc;
+          if (holds) {
+            bool stop = false;
+            if (evaluateGlobal(global, stop, out)) {
+              if (stop) return out;
+              break;
+            }
+          }
           const Fallback& f = code.fallbacks[in.fallback()];
           noteHandoff(code, global.name, f.reason);
           CellRef term = CellRef::borrow(global.name);

@@ -72,6 +72,7 @@ void setTimer(int microseconds) {
 std::string nameOf(Cell* d, const std::map<Cell*, std::string>& names) {
   Counters* counters = nullptr;
   if (auto it = record().definitions.find(d); it != record().definitions.end()) counters = &it->second;
+  if (counters != nullptr && !counters->named.empty()) return counters->named;
   if (counters != nullptr && counters->shown.get() != nullptr) return "lambda " + compiled::oneLineSource(counters->shown.get(), kNameWidth - 7);
   auto found = names.find(d);
   if (found != names.end()) return found->second.empty() ? "(entry)" : found->second;

@@ -16,6 +16,7 @@ namespace vorn::eval::profile {
 struct Counters {
   cells::CellRef definition;  // held, so that its address names this definition alone
   cells::CellRef shown;       // for a lambda's lifted code, the lambda as written
+  std::string named;          // for a parameterless definition's body, the definition's name
   std::uint64_t compiledCalls = 0;
   std::uint64_t machineCalls = 0;
   std::uint64_t machineSteps = 0;

@@ -169,3 +169,11 @@ main,main\a\((x\y\x*10+y) 3 4)+((x\y\z\x*100+y*10+z) 1 2 (x{5}x))+((x{5}(y\x+y))
 --- stdout
 AB
 --- end
+=== a parameterless definition evaluated once as compiled code: its effects once, a lambda value memoised, a cycle reported
+--- program
+main,main\a\(table+table+(twice 4)+(twice 5))%256,table\x{putchar 84}sum (range 0 10) 0,twice\y{putchar 87}(x\x*2),range\l\h\(l<h) (J l (range (l+1) h)) K,sum\l\a\l a (h\t\sum t (a+h))
+--- status
+108
+--- stdout
+TW
+--- end
