@@ -87,7 +87,10 @@ using cells::CellRef;
     "pop a value: a pair ((V x) y) pushes x (b=0, the value applied to K) or y (b=1, applied to "                \
     "H); anything else jumps to other, the general application")                                                 \
   X(Jump, None, "target", "go on at target")                                                                     \
-  X(Return, None, "", "leave the frame with the value on top")
+  X(Return, None, "", "leave the frame with the value on top")                                                   \
+  X(Memoise, None, "",                                                                                           \
+    "Return, the value first stored as the value of the parameterless definition that the caller's "             \
+    "Global (the instruction before its pc) names")
 
 enum class Op : std::uint8_t {
 #define VORN_OP_NAME(name, reads, fields, meaning) name,
@@ -250,10 +253,11 @@ struct Code {
   // wait as (T y) frames on top while the body is evaluated, and a lazy partial application at the
   // top of the body would take them. Such tails are handed to the machine with the branches.
   bool pending = false;
-  // The body of a parameterless definition, evaluated once where its value is first needed and
-  // memoised by the executor (or, for one in the recompute set, at every use): no parameters, and
-  // its value is always returned by a Return, never handed off in tail position.
+  // The body of a parameterless definition: no parameters. Evaluated once where its value is
+  // first needed, it ends with Memoise and hands nothing off in tail position, so that its value
+  // is stored however it came; one in the recompute set is evaluated at every use and returns.
   bool memo = false;
+  bool recomputed = false;
   int params = 0;
   int slots = 0;  // params, then the letters bound inside the body
   std::vector<Instr> instrs;

@@ -44,7 +44,7 @@ using Codes = std::unordered_map<Cell*, std::unique_ptr<Code>>;
 
 struct Cache {
   std::uint64_t generation = 0;
-  Codes codes[3];  // by Purpose
+  Codes codes[4];  // by Purpose
   // Lambda values compiled in this generation. Each code holds its lambda, and with it whatever
   // the lambda's body holds, for as long as the generation lasts; a program that makes fresh
   // lambdas without end must not keep them all, so past a bound the machine applies new ones.
@@ -198,11 +198,12 @@ class Compiler {
     refusal = "the program's own T";
     if (!depend('T')) return false;
     refusal = "a body the compiler could not take";
-    // A memoised body returns its value itself, so that the value is stored however it came.
-    if (!emit(body, !code_.memo, 0, 0)) return false;
-    if (code_.memo) out_.ret();
+    // A memoised body ends with Memoise, so that its value is stored however it came.
+    bool memoised = code_.memo && !code_.recomputed;
+    if (!emit(body, !memoised, 0, 0)) return false;
+    if (memoised) out_.memoise();
     // Code that only hands the body to the machine gains nothing over substitution.
-    if (out_.size() == (code_.memo ? 2U : 1U) && out_.at(0).op == Op::Fallback) {
+    if (out_.size() == (memoised ? 2U : 1U) && out_.at(0).op == Op::Fallback) {
       refusal = code_.fallbacks[out_.at(0).fallback()].reason;
       return false;
     }
@@ -389,7 +390,11 @@ class Compiler {
     Cell* body = spine.args[lambda ? 1 : 2];
     bool valueShaped = binderKind(body) == BinderKind::Lambda || cells::isAtomCell(body) ||
                        cells::isTextClassCell(body) || (variableSet(body) == 0 && isValue(body));
-    if (spine.count <= 3 || !valueShaped) {
+    // The other arguments stand outside the binder's scope: one that reads the bound letter means
+    // the letter of the scope around, which the body's binding would hide.
+    Cell* binder = spine.args[0];
+    bool hides = isLetterAtom(binder) && (lettersOf(spine, 3, spine.count) & bit(letterOf(binder))) != 0;
+    if (spine.count <= 3 || !valueShaped || hides) {
       return emitFallback(e, tail, live, "a lambda or a binding applied to more arguments than it binds");
     }
     CellRef applied = CellRef::borrow(body);
@@ -974,14 +979,15 @@ class Compiler {
 void rememberTemplates(const Code& code);
 
 // What a code is compiled for: a call in value context, a call with (T y) frames waiting, or a
-// parameterless definition's body.
-enum class Purpose : std::uint8_t { Value, Pending, Memo };
+// parameterless definition's body, memoised or evaluated afresh at every use.
+enum class Purpose : std::uint8_t { Value, Pending, Memo, Recompute };
 
 std::unique_ptr<Code> compileCell(Cell* d, Purpose purpose, std::uint64_t generation, const char*& refusal) {
   auto code = std::make_unique<Code>();
   code->definition = CellRef::borrow(d);
   code->pending = purpose == Purpose::Pending;
-  code->memo = purpose == Purpose::Memo;
+  code->memo = purpose == Purpose::Memo || purpose == Purpose::Recompute;
+  code->recomputed = purpose == Purpose::Recompute;
   code->generation = generation;
   if (!Compiler(*code).compile(refusal)) return nullptr;
   rememberTemplates(*code);
@@ -995,7 +1001,8 @@ const Code* codeForCell(Cell* d, Purpose purpose, bool lambda) {
   Codes& codes = c.codes[static_cast<std::size_t>(purpose)];
   auto found = codes.find(d);
   if (found == codes.end()) {
-    if ((binderKind(d) == BinderKind::Lambda) == (purpose == Purpose::Memo)) return nullptr;
+    bool body = purpose == Purpose::Memo || purpose == Purpose::Recompute;
+    if ((binderKind(d) == BinderKind::Lambda) == body) return nullptr;
     if (lambda && c.lambdas++ >= kMaxLambdas) return nullptr;
     const char* refusal = "";
     found = codes.emplace(d, compileCell(d, purpose, c.generation, refusal)).first;
@@ -1113,7 +1120,9 @@ const Code* codeForSlot(CellRef* slot, bool pending) {
   return codeForCell(slot->get(), pending ? Purpose::Pending : Purpose::Value, false);
 }
 
-const Code* codeForBody(Cell* d) { return codeForCell(d, Purpose::Memo, false); }
+const Code* codeForBody(Cell* d, bool recomputed) {
+  return codeForCell(d, recomputed ? Purpose::Recompute : Purpose::Memo, false);
+}
 
 const char* refusalOf(Cell* d) {
   auto found = cache().refusals.find(d);

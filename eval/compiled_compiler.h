@@ -22,9 +22,10 @@ const Code* codeFor(const Resolution& global, bool pending);
 // The same for a global slot (a callee found when it is first called).
 const Code* codeForSlot(CellRef* slot, bool pending);
 
-// The code of a parameterless definition's body d (not a value), compiled on first use; nullptr
+// The code of a parameterless definition's body d (not a value), compiled on first use: one that
+// memoises its value, or for a definition in the recompute set one that only returns it; nullptr
 // when it is refused.
-const Code* codeForBody(Cell* d);
+const Code* codeForBody(Cell* d, bool recomputed);
 
 // Why the definition or lambda d was refused, once it was; nullptr otherwise.
 const char* refusalOf(Cell* d);

@@ -42,6 +42,7 @@ class Emitter {
   void fallback(std::uint16_t fallback) { add({Op::Fallback, 0, fallback}); }
   void rest(std::uint16_t fallback) { add({Op::Rest, 0, fallback}); }
   void ret() { add({Op::Return}); }
+  void memoise() { add({Op::Memoise}); }
 
   // A builtin's call on `count` values, not placed yet: the caller places it with place(), or
   // fuses it with the choice that follows (test()).

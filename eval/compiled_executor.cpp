@@ -45,6 +45,12 @@ bool givesArgumentBack(Cell* f) {
   return spreadApplication(f, &argument, 1, s) && s.count == 0 && s.head == placeholder;
 }
 
+// True when the lazy value f may be given the values of Check's arguments: they are values
+// already, or f gives its one argument back where nothing waits on the application.
+[[gnu::noinline]] bool takesValues(Cell* f, const Instr& check) {
+  return check.plain() || (check.count == 1 && check.valueContext() && givesArgumentBack(f));
+}
+
 // The application (head a1 ... an) of the top n values, which it takes off the stack.
 CellRef applyTop(ValueStack& values, CellRef head, int n) {
   std::size_t first = values.size() - static_cast<std::size_t>(n);
@@ -124,7 +130,7 @@ class Executor {
   // Pushes a frame for `code` over the top `code.params` values.
   void push(const Code& code, bool entry, bool pending) {
     auto base = static_cast<std::uint32_t>(values_.size() - static_cast<std::size_t>(code.params));
-    frames_.push_back({&code, base, 0, entry ? 1U : 0U, pending ? 1U : 0U, 0U, 0U});
+    frames_.push_back({&code, base, 0, entry ? 1U : 0U, pending ? 1U : 0U, 0U});
     if (code.slots > code.params) values_.resize(base + static_cast<std::size_t>(code.slots));
     noteCall(code);
   }
@@ -142,11 +148,9 @@ class Executor {
   // Leaves the innermost frame with `value`. True when that frame was the machine's entry.
   bool leave(Value& value) {
     bool entry = frames_.back().entry;
-    bool memo = frames_.back().memo;
     values_.resize(frames_.back().base);
     frames_.pop_back();
     if (entry) return true;
-    if (memo) memoise(value);
     values_.push_back(std::move(value));
     noteReturn();
     return false;
@@ -671,7 +675,8 @@ bool Executor::applyDatumTo(const Code& code, const Site& site, const Instr& in,
 // A parameterless definition without a value yet, as the machine evaluates it: its body's code
 // runs in a frame of its own; one in the recompute set is evaluated afresh, any other is marked
 // as being evaluated (a use meanwhile is a cycle, which ends the evaluation with its marker) and
-// memoised when the frame returns. False, with nothing changed, when the body does not compile.
+// memoised by the Memoise its code ends with. False, with nothing changed, when the body does not
+// compile.
 bool Executor::evaluateGlobal(const Callee& global, bool& stop, Outcome& out) {
   Resolution resolution = resolveHead(global.name);
   if (resolution.definition != global.slot) return false;
@@ -682,25 +687,24 @@ bool Executor::evaluateGlobal(const Callee& global, bool& stop, Outcome& out) {
     stop = true;
     return true;
   }
-  const Code* body = codeForBody(d);
-  if (body == nullptr) return false;
   bool recomputed = program::tables().recompute().count(name) != 0;
+  const Code* body = codeForBody(d, recomputed);
+  if (body == nullptr) return false;
   if (!recomputed) {
     *global.slot = cells::makePair(CellRef(")" + name), CellRef::borrow(d));
     program::noteDefinitionWrite();
   }
   if (profile::enabled) countersOf(*body).named = name;
   push(*body, false, false);
-  frames_.back().memo = recomputed ? 0U : 1U;
   stop = false;
   return true;
 }
 
-// The value of a memoised body just returned: stored as its definition (a lambda as (B I) v, so
+// The value of a memoised body about to return: stored as its definition (a lambda as (B I) v, so
 // that the definition keeps no binders and its recorded arity of 0), as the machine completes a
 // memo. The caller's instruction before its pc is the Global that asked for it.
 void Executor::memoise(Value& value) {
-  const Frame& caller = frames_.back();
+  const Frame& caller = frames_[frames_.size() - 2];
   const Callee& global = caller.code->callees[caller.code->instrs[caller.pc - 1].callee()];
   Resolution resolution = resolveHead(global.name);
   CORE_ASSERT(resolution.definition != nullptr);
@@ -908,8 +912,7 @@ Outcome Executor::run() {
         case Op::Check: {
           Cell* function = values_.back().cell();
           bool lazy = hasLazyHead(function);
-          if ((!lazy && (arity(function) >= in.count || lambdaTakes(function, in.count))) || (lazy && in.plain())) continue;
-          if (lazy && in.count == 1 && in.valueContext() && givesArgumentBack(function)) continue;
+          if (lazy ? takesValues(function, in) : arity(function) >= in.count || lambdaTakes(function, in.count)) continue;
           frame.pc = pc;
           if (fallBack(frame, in.fallback(), popValue().take(), out)) return out;
           break;
@@ -953,6 +956,13 @@ Outcome Executor::run() {
         case Op::Jump:
           pc = in.target;
           continue;
+        case Op::Memoise: {
+          frame.pc = pc;
+          Value value = popValue();
+          memoise(value);
+          leave(value);  // a body is never the machine's entry
+          break;
+        }
         case Op::Return: {
           frame.pc = pc;
           Value value = popValue();

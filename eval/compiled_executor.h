@@ -18,11 +18,10 @@ namespace vorn::eval::compiled {
 struct Frame {
   const Code* code;
   std::uint32_t base;         // where the environment starts on the value stack
-  std::uint32_t pc : 28;
+  std::uint32_t pc : 29;
   std::uint32_t entry : 1;    // entered by the machine: its value goes back to the machine
   std::uint32_t pending : 1;  // its value goes to the Branch or Rest its caller goes on at
   std::uint32_t trimmed : 1;  // its environment is gone: nothing after reads it
-  std::uint32_t memo : 1;     // a parameterless definition's body: its value is memoised on return
 };
 static_assert(sizeof(Frame) == 16, "a frame is a code pointer and two words; deep recursions keep millions");
 

@@ -88,6 +88,7 @@ std::string operands(const Code& code, const Instr& in) {
     case Op::Pop:
     case Op::Pair:
     case Op::Return:
+    case Op::Memoise:
       return "";
   }
   return "";

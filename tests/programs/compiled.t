@@ -177,3 +177,8 @@ main,main\a\(table+table+(twice 4)+(twice 5))%256,table\x{putchar 84}sum (range 
 --- stdout
 TW
 --- end
+=== a lambda given more arguments than it binds, one of them reading a letter of the same name around it
+--- program
+main,main\a\(fa 1 7)+(fb 2 8),fa\c\a\((a\K) 1) a 0,fb\c\v\(v{0}(((v\plus) 1) 5 v))
+--- status
+12
