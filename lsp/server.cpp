@@ -72,10 +72,6 @@ class Server {
 
   // Handles one incoming message; gives the exit status once the server is to stop.
   std::optional<int> handle(const Incoming& incoming) {
-    if (incoming.kind == Incoming::Kind::kMalformed) {
-      replyError(nullptr, kParseError, "Malformed message: " + incoming.problem + ".");
-      return std::nullopt;
-    }
     if (jsonDepth(incoming.body) > kMostJsonDepth) {
       replyError(nullptr, kParseError, "The message nests deeper than " + std::to_string(kMostJsonDepth) + " levels.");
       return std::nullopt;
@@ -114,6 +110,8 @@ class Server {
     } catch (const Refusal& refusal) {
       if (request) replyError(id, refusal.code, refusal.message);
     } catch (const nlohmann::json::exception& error) {
+      if (request) replyError(id, kInvalidParams, std::string("Invalid parameters: ") + error.what());
+    } catch (const InvalidPosition& error) {
       if (request) replyError(id, kInvalidParams, std::string("Invalid parameters: ") + error.what());
     } catch (const std::exception& error) {
       if (request) replyError(id, kInternalError, error.what());
@@ -294,7 +292,7 @@ class Server {
 
 bool languageServerBuiltIn() { return true; }
 
-int serveLanguage(ReadBytes read, WriteBytes write) {
+int serveLanguage(ReadBytes read, WriteBytes write, WriteBytes complain) {
   // The checker logs every definition whose long local names it renames; an editor's analysis,
   // run at every keystroke, would fill the log with the same lines.
   support::setLogging(false);
@@ -302,7 +300,16 @@ int serveLanguage(ReadBytes read, WriteBytes write) {
   Server server(std::move(write));
   for (;;) {
     Incoming incoming = reader.next();
-    if (incoming.kind == Incoming::Kind::kEnd) return server.statusAtEnd();
+    if (incoming.kind == Incoming::Kind::kMalformed) {
+      // Where the next message starts is no longer known: any answer could be to bytes the
+      // client never meant as a message. The editor sees the server end and starts it again.
+      complain("vorn --lsp: malformed message framing (" + incoming.problem + "); the server stops.\n");
+      return kFramingStatus;
+    }
+    if (incoming.kind == Incoming::Kind::kEnd) {
+      if (!incoming.problem.empty()) complain("vorn --lsp: " + incoming.problem + ".\n");
+      return server.statusAtEnd();
+    }
     if (std::optional<int> status = server.handle(incoming)) return *status;
   }
 }
@@ -322,7 +329,8 @@ int runLanguageServer() {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
   };
-  return serveLanguage(read, write);
+  auto complain = [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); };
+  return serveLanguage(read, write, complain);
 }
 
 }  // namespace vorn::lsp

@@ -79,7 +79,8 @@ std::int64_t LineIndex::offset(Position position, Encoding encoding) const {
   std::int64_t begin = starts_[line];
   std::int64_t end = begin + static_cast<std::int64_t>(lineText(line).size());
   if (position.character <= 0) return begin;
-  if (encoding == Encoding::kUtf8) return std::min(begin + position.character, end);
+  // Compared before adding: a character offset near the largest integer must not overflow.
+  if (encoding == Encoding::kUtf8) return position.character >= end - begin ? end : begin + position.character;
   // The last mark of the line with no more units than asked for, then character by character.
   auto first = std::lower_bound(marks_.begin(), marks_.end(), begin,
                                 [](const Mark& m, std::int64_t at) { return m.offset < at; });
