@@ -312,15 +312,27 @@ RenamePlan Document::rename(std::int64_t offset, std::string_view newName) const
     if (token.name == name && token.role == Role::kGlobalUse) return {shown + " is used in this file already.", {}};
   }
   plan.edits = references(offset, true);
-  for (const Range& edit : plan.edits) {
-    for (const Scope& scope : map_.scopes()) {
-      if (map_.tokens()[static_cast<std::size_t>(scope.token)].name == name && scope.begin <= edit.begin &&
-          edit.begin < scope.end) {
-        return {shown + " is a local name where the definition is used: the use would mean that name.", {}};
-      }
-    }
+  if (anyInScopeOf(plan.edits, name)) {
+    return {shown + " is a local name where the definition is used: the use would mean that name.", {}};
   }
   return plan;
+}
+
+bool Document::anyInScopeOf(const std::vector<Range>& edits, const std::string& name) const {
+  // The scopes of the name by where they begin, walked once beside the edits (in text order):
+  // each edit is inside one exactly when a scope begun at or before it reaches past it.
+  std::vector<const Scope*> scopes;
+  for (const Scope& scope : map_.scopes()) {
+    if (map_.tokens()[static_cast<std::size_t>(scope.token)].name == name) scopes.push_back(&scope);
+  }
+  std::sort(scopes.begin(), scopes.end(), [](const Scope* a, const Scope* b) { return a->begin < b->begin; });
+  std::size_t next = 0;
+  std::int64_t reach = 0;  // the furthest end of the scopes begun so far
+  for (const Range& edit : edits) {
+    for (; next < scopes.size() && scopes[next]->begin <= edit.begin; ++next) reach = std::max(reach, scopes[next]->end);
+    if (edit.begin < reach) return true;
+  }
+  return false;
 }
 
 std::vector<Symbol> Document::symbols() const {
