@@ -16,6 +16,7 @@
 #include "front/source_text.h"
 #include "lsp/prelude_help.h"
 #include "program/tables.h"
+#include "session/report_hints.h"
 #include "session/report_source.h"
 #include "session/startup.h"
 #include "support/report.h"
@@ -79,6 +80,17 @@ std::vector<Found> storeEveryAcceptedDefinition(std::string_view program, std::s
     }
   }
   return found;
+}
+
+// What an empty operand ("undefined [}]") means in `program`, in words that do not show "}".
+std::string emptyOperandWords(const ErrorReport& report, std::string_view program) {
+  std::string words;
+  for (const std::string& hint : session::hintWords(report, program)) words += (words.empty() ? "" : " ") + hint;
+  if (words.empty() || words.find("[}]") != std::string::npos) {
+    words = "An operand is empty: an operator without one of its operands, or a call with nothing between its "
+            "parentheses such as h(). Give it a value.";
+  }
+  return words;
 }
 
 // A report about a name loading refused: the refusal already says what is wrong.
@@ -150,11 +162,20 @@ void Document::analyse() {
   if (first != found.end()) std::rotate(found.begin(), first, first + 1);
   if (!run.ok() && first == found.end()) found.insert(found.begin(), Found{run, -1});
   std::map<std::string, std::string> suggestions;  // by missing name
+  std::optional<std::string> emptyOperand;
   for (const Found& f : found) {
     if (diagnostics_.size() >= kMostDiagnostics) break;
     diagnostics_.push_back(diagnose(f.report, f.piece));
     diagnostics_.back().ofRun = diagnostics_.size() == 1 && !run.ok();
     std::string missing = session::missingName(f.report);
+    if (missing == "}") {
+      // "}" is how the front end writes an empty operand; the run's report names it as if it
+      // were a name, so the diagnostic goes on to say what is empty (the program, an operand, a
+      // call's parentheses). The rules read the whole text: asked once for the document.
+      if (!emptyOperand) emptyOperand = emptyOperandWords(f.report, program_);
+      diagnostics_.back().message += " " + *emptyOperand;
+      continue;
+    }
     if (missing.empty()) continue;
     // Spelling is compared with every defined name: asked for a few missing names only.
     if (suggestions.count(missing) == 0 && suggestions.size() < kMostSuggested) {

@@ -56,6 +56,13 @@ TEST(Document, ReportsWhatARunReportsFirstThenTheIndependentOnes) {
       {"main,main\\a\\fa a+ga a,fa\\x\\y,ga\\p\\p q",
        {"Alive q: Alive function [ga] references undefined [q].",
         "Alive y: Alive function [fa] references undefined [y]."}},
+      // The empty operand, which the run's report calls "}": the diagnostic says what is empty.
+      {"", {"Alive : Alive function [TOP] references undefined [}]. The program is empty: write its entry, then its "
+            "definitions, all separated by commas (main, then main\\args\\0 on the next line is the smallest whole "
+            "program)."}},
+      {"main,main\\a\\ff(),ff\\x\\x",
+       {"Alive main: Alive function [main] references undefined [}]. An operand is empty: an operator without one of "
+        "its operands, or a call with nothing between its parentheses such as h(). Give it a value."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
