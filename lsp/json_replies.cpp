@@ -37,9 +37,12 @@ std::int64_t positionNumber(const Json& position, const char* field) {
 
 }  // namespace
 
+Position positionOf(const Json& position) {
+  return Position{positionNumber(position, "line"), positionNumber(position, "character")};
+}
+
 std::int64_t offsetOf(const DocumentView& view, const Json& position) {
-  Position at{positionNumber(position, "line"), positionNumber(position, "character")};
-  return view.lines.offset(at, view.encoding);
+  return view.lines.offset(positionOf(position), view.encoding);
 }
 
 Json rangeJson(const DocumentView& view, Range range) {

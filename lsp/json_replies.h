@@ -33,6 +33,9 @@ struct InvalidPosition : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// A protocol position ({"line": L, "character": C}) as numbers; throws as offsetOf does.
+Position positionOf(const Json& position);
+
 // The byte offset of a protocol position ({"line": L, "character": C}); throws the JSON
 // library's exception when a field is missing, InvalidPosition when one is no position number.
 std::int64_t offsetOf(const DocumentView& view, const Json& position);

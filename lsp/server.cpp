@@ -12,8 +12,10 @@
 #include <map>
 #include <memory>
 
+#include "lsp/edited_text.h"
 #include "lsp/json_replies.h"
 #include "support/log.h"
+#include "support/report.h"
 
 namespace vorn::lsp {
 
@@ -27,6 +29,9 @@ constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 constexpr int kRequestFailed = -32803;
+
+// The largest document followed through its changes: as large as one message could send it.
+constexpr std::size_t kMostDocumentBytes = kMostMessageBytes;
 
 // Deeper JSON than any message of the protocol is refused before it is parsed.
 constexpr std::size_t kMostJsonDepth = 64;
@@ -212,25 +217,41 @@ class Server {
     std::string uri = item.at("uri").get<std::string>();
     auto found = documents_.find(uri);
     if (found == documents_.end()) return std::nullopt;
-    std::string text = found->second->document.text();
+    EditedText text(found->second->document.text());
     for (const Json& change : params.at("contentChanges")) {
       std::string replacement = change.at("text").get<std::string>();
       if (!change.contains("range")) {
-        text = std::move(replacement);
+        text = EditedText(replacement);
         continue;
       }
       // A change of part of the text, which clients may send although the server asks for whole
-      // texts.
-      LineIndex lines(text);
-      DocumentView view{uri, found->second->document, lines, encoding_};
-      std::int64_t begin = offsetOf(view, change["range"].at("start"));
-      std::int64_t end = std::max(begin, offsetOf(view, change["range"].at("end")));
-      text.replace(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin), replacement);
+      // texts: its positions are in the text as the changes before it left it.
+      std::int64_t begin = text.offset(positionOf(change["range"].at("start")), encoding_);
+      std::int64_t end = std::max(begin, text.offset(positionOf(change["range"].at("end")), encoding_));
+      if (text.size() - static_cast<std::size_t>(end - begin) + replacement.size() > kMostDocumentBytes) {
+        dropTooLarge(uri);
+        return std::nullopt;
+      }
+      text.replace(begin, end, replacement);
     }
     std::optional<std::int64_t> version;
     if (item.contains("version") && item["version"].is_number_integer()) version = item["version"].get<std::int64_t>();
-    store(uri, std::move(text), version);
+    store(uri, text.text(), version);
     return std::nullopt;
+  }
+
+  // A document that its changes made larger than any message could send whole is no longer
+  // followed: one diagnostic says so, and requests about it are refused until it is opened again.
+  void dropTooLarge(const std::string& uri) {
+    documents_.erase(uri);
+    Json zero{{"line", 0}, {"character", 0}};
+    Json diagnostic{{"range", {{"start", zero}, {"end", zero}}},
+                    {"severity", 2},
+                    {"code", support::reportTypeWord(support::ReportType::Size)},
+                    {"source", "vorn"},
+                    {"message", "The changes make the document larger than " + std::to_string(kMostDocumentBytes) +
+                                    " bytes: it is no longer checked. Close it and open it again."}};
+    notify("textDocument/publishDiagnostics", Json{{"uri", uri}, {"diagnostics", Json::array({diagnostic})}});
   }
 
   std::optional<Json> saved(const Json& params) {

@@ -5,10 +5,6 @@
 
 namespace vorn::lsp {
 
-namespace {
-
-// The length in bytes of the UTF-8 sequence at the start of `text` and how many UTF-16 units it
-// stands for; a malformed sequence is one byte and one unit.
 std::pair<std::size_t, std::int64_t> nextCharacter(std::string_view text) {
   auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
@@ -18,8 +14,6 @@ std::pair<std::size_t, std::int64_t> nextCharacter(std::string_view text) {
   }
   return {length, length == 4 ? 2 : 1};
 }
-
-}  // namespace
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);

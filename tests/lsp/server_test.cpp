@@ -185,6 +185,60 @@ TEST(LanguageServer, RefusesPositionsThatAreNoPositions) {
   }
 }
 
+std::string changing(const Json& changes, int version = 2) {
+  return Json{{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+              {"params", {{"textDocument", {{"uri", "file:///p.vn"}, {"version", version}}}, {"contentChanges", changes}}}}
+      .dump();
+}
+
+Json rangedChange(int l1, int c1, int l2, int c2, const std::string& text) {
+  return Json{{"range", {{"start", {{"line", l1}, {"character", c1}}}, {"end", {{"line", l2}, {"character", c2}}}}}, {"text", text}};
+}
+
+TEST(LanguageServer, AppliesRangedChangesInTurn) {
+  // Each change's positions are in the text the changes before it left; "é" is one UTF-16 unit.
+  // The result is checked as the run would check it: its diagnostics name the misspelt name.
+  const std::string text = "main,\nmain\\a\\[é]+0,\nff\\x\\x";
+  Json changes = Json::array({
+      rangedChange(1, 9, 1, 12, "]ff 1+lenght"),  // main\\a\\[é]ff 1+lenght,
+      rangedChange(2, 0, 2, 0, "\n"),              // a blank line before ff
+      rangedChange(0, 0, 0, 0, ""),                // nothing at all
+      rangedChange(1, 7, 1, 10, ""),               // [é] goes: main\\a\\ff 1+lenght,
+      rangedChange(1, 7, 1, 7, "]"),               // a bracket that closes nothing
+      rangedChange(1, 7, 1, 8, ""),                // ... taken back
+  });
+  Exchange exchange = serve({kInitialize, opening(text), changing(changes), request(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///p.vn"}}}}), kShutdown, kExit});
+  ASSERT_EQ(exchange.replies.size(), 5u);
+  const Json& diagnostics = exchange.replies[2]["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics;
+  EXPECT_EQ(diagnostics[0]["message"], "Alive function [main] references undefined [lenght].");
+  EXPECT_EQ(diagnostics[0]["range"], (Json{{"start", {{"line", 1}, {"character", 12}}}, {"end", {{"line", 1}, {"character", 18}}}}));
+  EXPECT_EQ(exchange.replies[3]["result"][1]["range"]["start"]["line"], 3);  // ff moved down a line
+}
+
+TEST(LanguageServer, StopsFollowingADocumentItsChangesMakeTooLarge) {
+  // Grown by changes of 8 MiB to exactly 64 MiB, it is kept; a byte more and it is dropped with a
+  // warning, and requests about it are refused until it is opened again.
+  std::string eighth(std::size_t{8} << 20, '1');
+  std::vector<std::string> messages{kInitialize, opening("main,main\\a\\0")};
+  for (int k = 0; k < 7; ++k) messages.push_back(changing(Json::array({rangedChange(0, 12, 0, 12, eighth)}), 2 + k));
+  messages.push_back(changing(Json::array({rangedChange(0, 12, 0, 12, eighth.substr(13))}), 9));
+  messages.push_back(changing(Json::array({rangedChange(0, 12, 0, 12, "1")}), 10));
+  messages.push_back(request(1, "textDocument/hover", at(0, 0)));
+  messages.push_back(opening("main,main\\a\\0"));
+  messages.push_back(request(2, "textDocument/hover", at(0, 0)));
+  messages.push_back(kShutdown);
+  messages.push_back(kExit);
+  Exchange exchange = serve(messages);
+  ASSERT_EQ(exchange.replies.size(), 15u);
+  const Json& dropped = exchange.replies[10]["params"]["diagnostics"];
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0]["code"], "Size");
+  EXPECT_EQ(withoutMessage(exchange.replies[11]), errorReply(1, -32602));
+  EXPECT_EQ(exchange.replies[13]["id"], 2);
+  EXPECT_FALSE(exchange.replies[13].contains("error"));
+}
+
 TEST(LanguageServer, KeepsTheLifecycle) {
   // Requests before initialize are refused, notifications ignored; exit without shutdown is 1.
   Exchange early = serve({request(1, "textDocument/hover", at(0, 0)), opening("main"), kExit});
