@@ -3,7 +3,7 @@
 
 Each case runs vorn at two sizes, n and 4n, under callgrind, which counts the instructions it
 executes, and once at a tiny size for what every run costs (start-up, the Prelude, the checker's
-tables). The work above that must grow at most six times for four times the input: linear or
+tables). The work above that must grow at most five times for four times the input: linear or
 n log n passes, a quadratic pass (16 times) fails. Instructions, not seconds: the count is the
 same on a loaded machine as on an idle one.
 
@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 FACTOR = 4
-MOST_GROWTH = 6.0
+MOST_GROWTH = 5.0
 COLLECTED = re.compile(rb"Collected : (\d+)")
 
 
@@ -107,7 +107,7 @@ CASES = [
     (":reload of n definitions", session_reload, 2000, status_is(0)),
     ("n definitions typed, then each replaced", typed_definitions, 1000, status_is(0)),
     ("a line of n additions", long_line, 5000, output_has(b"20001\n")),
-    ("a rename among n local scopes", rename, 1000, output_has(b'"id":1,"jsonrpc":"2.0","result"')),
+    ("a rename among n local scopes", rename, 2000, output_has(b'"id":1,"jsonrpc":"2.0","result"')),
     ("n ranged changes in one message", ranged_edits, 2000, output_has(b'"id":99')),
 ]
 
