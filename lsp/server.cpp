@@ -1,6 +1,7 @@
 // The server's loop: each message is parsed, checked for its shape, and answered; nothing a
-// client sends ends the server but the exit notification or the end of the stream. Errors are
-// answered with the protocol's error codes. Requests are answered in the order they come, one at
+// client sends ends the server but the exit notification, the end of the stream or a framing
+// error, after which no later byte could be trusted to start a message. Errors are answered with
+// the protocol's error codes. Requests are answered in the order they come, one at
 // a time; documents are analysed again whenever they change.
 #include "lsp/server.h"
 
@@ -29,6 +30,7 @@ constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 constexpr int kRequestFailed = -32803;
+constexpr int kSeverityWarning = 2;  // the protocol's DiagnosticSeverity
 
 // The largest document followed through its changes: as large as one message could send it.
 constexpr std::size_t kMostDocumentBytes = kMostMessageBytes;
@@ -246,7 +248,7 @@ class Server {
     documents_.erase(uri);
     Json zero{{"line", 0}, {"character", 0}};
     Json diagnostic{{"range", {{"start", zero}, {"end", zero}}},
-                    {"severity", 2},
+                    {"severity", kSeverityWarning},
                     {"code", support::reportTypeWord(support::ReportType::Size)},
                     {"source", "vorn"},
                     {"message", "The changes make the document larger than " + std::to_string(kMostDocumentBytes) +
