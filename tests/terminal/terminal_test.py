@@ -234,13 +234,17 @@ def editing_case(vorn, work, env):
     check(status == 0, "Ctrl-D after a history search: status %d" % status)
 
 
-def sigterm_with_output_stopped(vorn, work, env):
+def sigterm_with_output_stopped(vorn, work, env, stuck_in_write):
     """SIGTERM ends a session whose terminal output is stopped (Ctrl-S), while it waits at the
-    prompt with its echo stuck: restoring the terminal must not wait for output that cannot drain."""
+    prompt with output queued or while its echo is stuck in a write: restoring the terminal must
+    not wait for output that cannot drain."""
     term = Terminal([vorn, "-i"], env, work)
     term.expect(b"vorn> ", "the prompt before Ctrl-S")
     term.type(b"\x13")             # XOFF: the terminal stops taking output
-    term.type(b"1+1" * 2000 + b"\n", pause=0.5)  # its echo fills the output queue and blocks
+    if stuck_in_write:
+        term.type(b"1+1" * 2000 + b"\r", pause=0.5)  # its echo fills the output queue and blocks
+    else:
+        term.type(b"1+1\r", pause=0.5)  # echo, value and prompt wait in the queue; vorn reads on
     os.kill(term.pid, signal.SIGTERM)
     end = time.time() + TIMEOUT
     status = None
@@ -254,7 +258,8 @@ def sigterm_with_output_stopped(vorn, work, env):
         os.kill(term.pid, signal.SIGKILL)
         os.waitpid(term.pid, 0)
     os.close(term.fd)
-    check(status == -signal.SIGTERM, "SIGTERM with the terminal's output stopped: status %r" % status)
+    check(status == -signal.SIGTERM, "SIGTERM with the terminal's output stopped (%s): status %r"
+          % ("stuck in a write" if stuck_in_write else "reading", status))
 
 
 def history_keeps_short_lines(vorn, work, env):
@@ -344,7 +349,8 @@ def main():
         if mode == "editing":
             session_case(vorn, work, env)
             editing_case(vorn, work, env)
-            sigterm_with_output_stopped(vorn, work, env)
+            sigterm_with_output_stopped(vorn, work, env, stuck_in_write=False)
+            sigterm_with_output_stopped(vorn, work, env, stuck_in_write=True)
             history_keeps_short_lines(vorn, work, env)
         else:
             print("SKIP session_case, editing_case: this build has no line editing (libedit was not found)")
