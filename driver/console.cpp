@@ -14,6 +14,7 @@
 
 #include "driver/entry.h"
 #include "driver/line_reader.h"
+#include "driver/termination.h"
 #include "driver/report_output.h"
 #include "driver/terminal.h"
 #include "driver/version.h"
@@ -111,6 +112,7 @@ void writeOutcome(const LineOutcome& outcome, const std::vector<ExcerptSource>& 
 
 int runConsole(const std::optional<ProgramSource>& program, bool explain) {
   armInterrupt();
+  armTermination();
   // A line that asks for more memory than the system gives is reported and the session goes on;
   // a plain run ends with the fatal error instead.
   std::set_new_handler(nullptr);

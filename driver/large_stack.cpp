@@ -25,14 +25,18 @@ struct Job {
   sigset_t signals;  // the signal mask the process started with
 };
 
-// SIGINT is blocked in the thread that waits, and the interpreter's thread has the mask the
-// process started with, so that SIGINT reaches the interpreter: an interactive session catches it
-// there to interrupt a read or an evaluation. Where SIGINT keeps its default action it ends the
-// whole process whichever thread takes it, so a plain run is unchanged.
+// SIGINT, SIGTERM and SIGHUP are blocked in the thread that waits, and the interpreter's thread
+// has the mask the process started with, so that they reach the interpreter's thread: an
+// interactive session catches SIGINT there to interrupt a read or an evaluation, and chooses
+// where SIGTERM and SIGHUP are taken while it reads a line (driver/termination.h). Where they keep
+// their default action they end the whole process whichever thread takes them, so a plain run is
+// unchanged.
 sigset_t interruptSignal() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 

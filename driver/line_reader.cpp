@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/termination.h"
 #include "session/interactive.h"
 #include "support/interrupt.h"
 
@@ -35,6 +36,9 @@ bool interrupted() { return support::interruptRequested.load(); }
 namespace {
 
 constexpr int kHistorySize = 1000;
+// A longer line (a paste, a generated expression) is not kept: the history file is written whole
+// after every line, and the Up arrow would bring back a screenful.
+constexpr std::size_t kMostHistoryLineBytes = 4096;
 
 // The prompt libedit shows next; switched for continuation lines.
 const char* gPrompt = kPrompt;
@@ -138,6 +142,7 @@ struct LineReader::Editor {
 
   Got read(std::string& text, bool continuing) {
     UserCharacterSet set(locale);
+    TerminationDeferred deferred;  // libedit's own handling of SIGTERM could wait for ever
     gPrompt = continuing ? kContinuationPrompt : kPrompt;
     int count = 0;
     const char* got = el_gets(line, &count);
@@ -158,6 +163,7 @@ struct LineReader::Editor {
   }
 
   void remember(const std::string& text) {
+    if (text.size() > kMostHistoryLineBytes) return;
     HistEvent event;
     ::history(past, &event, H_ENTER, text.c_str());
     if (!path.empty()) ::history(past, &event, H_SAVE, path.c_str());

@@ -26,7 +26,8 @@ class LineReader {
   // The next line, without its newline; kInterrupted when Ctrl-C abandoned the line being typed.
   // `continuing`: the line goes on an entry begun on earlier lines (another prompt says so).
   Got read(std::string& line, bool continuing);
-  // Adds a line to the history, and the history to its file.
+  // Adds a line to the history, and the history to its file; a line longer than 4096 bytes is
+  // not kept.
   void remember(const std::string& line);
 
  private:

@@ -1,47 +1,12 @@
-// Reading the program: in chunks of at most 4095 bytes until a read gives nothing, without any
-// newline translation.
+// Reading the program: from a file or standard input as front/program_file.h reads them, or
+// the text given with -e.
 #include "driver/program_source.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
+#include "front/program_file.h"
 
 namespace vorn::driver {
 
-namespace {
-
-// Everything the stream holds, or nothing when a read fails.
-std::optional<std::string> readStream(std::FILE* stream) {
-  std::string text;
-  // A regular file says how large it is: the text then grows once instead of doubling its way
-  // up (a program of 50 MiB would touch twice its size in copies). The reads stay the same.
-  struct stat status {};
-  if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    text.reserve(static_cast<std::size_t>(status.st_size));
-  }
-  char chunk[4095];
-  for (;;) {
-    std::size_t got = std::fread(chunk, 1, sizeof chunk, stream);
-    if (got == 0) break;
-    text.append(chunk, got);
-  }
-  if (std::ferror(stream) != 0) return std::nullopt;
-  return text;
-}
-
-}  // namespace
-
-std::optional<std::string> readProgramFile(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  // A directory opens but cannot be read: that is an unreadable program file, not an empty one.
-  std::optional<std::string> text = readStream(file);
-  int error = errno;  // why a read failed, for the explain block: closing must not change it
-  std::fclose(file);
-  errno = error;
-  return text;
-}
+std::optional<std::string> readProgramFile(const char* path) { return front::readProgramFile(path); }
 
 std::optional<ProgramSource> readProgram(const CommandLine& line) {
   ProgramSource source;
@@ -53,7 +18,7 @@ std::optional<ProgramSource> readProgram(const CommandLine& line) {
       break;
     case ProgramFrom::kStandardInput:
       source.name = "<stdin>";
-      text = readStream(stdin);
+      text = front::readProgramStream(stdin);
       break;
     case ProgramFrom::kText:
       source.name = "<-e>";

@@ -15,11 +15,12 @@ struct ProgramSource {
   std::string program;  // the bytes the front end reads: any "#!" line blanked
 };
 
-// The whole program file as bytes, or nothing when it cannot be opened or read as a file (errno
-// then says why).
+// The whole program file as bytes, or nothing when it cannot be opened or read as a file or is
+// larger than the largest program (errno then says why).
 std::optional<std::string> readProgramFile(const char* path);
 
-// The program the command line names; nothing when its file or standard input cannot be read.
+// The program the command line names; nothing when its file or standard input cannot be read or
+// holds more than the largest program.
 // Standard input is read to its end, so the program finds its own input at end of file.
 std::optional<ProgramSource> readProgram(const CommandLine& line);
 

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += take;
     return take;
   };
-  vorn::lsp::serveLanguage(read, [](std::string_view) {});
+  auto discard = [](std::string_view) {};
+  vorn::lsp::serveLanguage(read, discard, discard);
   return 0;
 }

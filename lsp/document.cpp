@@ -16,6 +16,7 @@
 #include "front/source_text.h"
 #include "lsp/prelude_help.h"
 #include "program/tables.h"
+#include "session/report_hints.h"
 #include "session/report_source.h"
 #include "session/startup.h"
 #include "support/report.h"
@@ -79,6 +80,17 @@ std::vector<Found> storeEveryAcceptedDefinition(std::string_view program, std::s
     }
   }
   return found;
+}
+
+// What an empty operand ("undefined [}]") means in `program`, in words that do not show "}".
+std::string emptyOperandWords(const ErrorReport& report, std::string_view program) {
+  std::string words;
+  for (const std::string& hint : session::hintWords(report, program)) words += (words.empty() ? "" : " ") + hint;
+  if (words.empty() || words.find("[}]") != std::string::npos) {
+    words = "An operand is empty: an operator without one of its operands, or a call with nothing between its "
+            "parentheses such as h(). Give it a value.";
+  }
+  return words;
 }
 
 // A report about a name loading refused: the refusal already says what is wrong.
@@ -150,11 +162,20 @@ void Document::analyse() {
   if (first != found.end()) std::rotate(found.begin(), first, first + 1);
   if (!run.ok() && first == found.end()) found.insert(found.begin(), Found{run, -1});
   std::map<std::string, std::string> suggestions;  // by missing name
+  std::optional<std::string> emptyOperand;
   for (const Found& f : found) {
     if (diagnostics_.size() >= kMostDiagnostics) break;
     diagnostics_.push_back(diagnose(f.report, f.piece));
     diagnostics_.back().ofRun = diagnostics_.size() == 1 && !run.ok();
     std::string missing = session::missingName(f.report);
+    if (missing == "}") {
+      // "}" is how the front end writes an empty operand; the run's report names it as if it
+      // were a name, so the diagnostic goes on to say what is empty (the program, an operand, a
+      // call's parentheses). The rules read the whole text: asked once for the document.
+      if (!emptyOperand) emptyOperand = emptyOperandWords(f.report, program_);
+      diagnostics_.back().message += " " + *emptyOperand;
+      continue;
+    }
     if (missing.empty()) continue;
     // Spelling is compared with every defined name: asked for a few missing names only.
     if (suggestions.count(missing) == 0 && suggestions.size() < kMostSuggested) {
@@ -312,15 +333,27 @@ RenamePlan Document::rename(std::int64_t offset, std::string_view newName) const
     if (token.name == name && token.role == Role::kGlobalUse) return {shown + " is used in this file already.", {}};
   }
   plan.edits = references(offset, true);
-  for (const Range& edit : plan.edits) {
-    for (const Scope& scope : map_.scopes()) {
-      if (map_.tokens()[static_cast<std::size_t>(scope.token)].name == name && scope.begin <= edit.begin &&
-          edit.begin < scope.end) {
-        return {shown + " is a local name where the definition is used: the use would mean that name.", {}};
-      }
-    }
+  if (anyInScopeOf(plan.edits, name)) {
+    return {shown + " is a local name where the definition is used: the use would mean that name.", {}};
   }
   return plan;
+}
+
+bool Document::anyInScopeOf(const std::vector<Range>& edits, const std::string& name) const {
+  // The scopes of the name by where they begin, walked once beside the edits (in text order):
+  // each edit is inside one exactly when a scope begun at or before it reaches past it.
+  std::vector<const Scope*> scopes;
+  for (const Scope& scope : map_.scopes()) {
+    if (map_.tokens()[static_cast<std::size_t>(scope.token)].name == name) scopes.push_back(&scope);
+  }
+  std::sort(scopes.begin(), scopes.end(), [](const Scope* a, const Scope* b) { return a->begin < b->begin; });
+  std::size_t next = 0;
+  std::int64_t reach = 0;  // the furthest end of the scopes begun so far
+  for (const Range& edit : edits) {
+    for (; next < scopes.size() && scopes[next]->begin <= edit.begin; ++next) reach = std::max(reach, scopes[next]->end);
+    if (edit.begin < reach) return true;
+  }
+  return false;
 }
 
 std::vector<Symbol> Document::symbols() const {

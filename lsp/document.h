@@ -92,6 +92,8 @@ class Document {
   std::optional<Range> wordAt(std::int64_t offset) const;
   std::string hoverOfGlobal(const std::string& name) const;
   std::string hoverOfDefinition(int piece) const;
+  // Whether any of `edits` (in text order) stands where a local `name` is in scope.
+  bool anyInScopeOf(const std::vector<Range>& edits, const std::string& name) const;
 
   std::string text_;
   std::string program_;  // the text as the front end reads it: a "#!" first line blanked

@@ -1,6 +1,9 @@
 // Writing analysis results as protocol JSON.
 #include "lsp/json_replies.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace vorn::lsp {
 
 namespace {
@@ -18,11 +21,28 @@ Json positionJson(const DocumentView& view, std::int64_t offset) {
   return Json{{"line", position.line}, {"character", position.character}};
 }
 
+// A line or character number: a non-negative integer as the protocol writes it. One beyond the
+// largest signed integer is taken as the largest (past every line and character either way); a
+// real, even a whole one like 1.5e300, or a negative number is refused before it is converted.
+std::int64_t positionNumber(const Json& position, const char* field) {
+  const Json& number = position.at(field);
+  if (number.is_number_unsigned()) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(number.get<std::uint64_t>(), INT64_MAX));
+  }
+  if (!number.is_number_integer() || number.get<std::int64_t>() < 0) {
+    throw InvalidPosition(std::string("A position's ") + field + " must be a non-negative integer.");
+  }
+  return number.get<std::int64_t>();
+}
+
 }  // namespace
 
+Position positionOf(const Json& position) {
+  return Position{positionNumber(position, "line"), positionNumber(position, "character")};
+}
+
 std::int64_t offsetOf(const DocumentView& view, const Json& position) {
-  Position at{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()};
-  return view.lines.offset(at, view.encoding);
+  return view.lines.offset(positionOf(position), view.encoding);
 }
 
 Json rangeJson(const DocumentView& view, Range range) {

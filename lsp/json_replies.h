@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,17 @@ struct DocumentView {
   Encoding encoding;
 };
 
+// A position whose line or character is no non-negative integer: the request's parameters are
+// invalid.
+struct InvalidPosition : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+// A protocol position ({"line": L, "character": C}) as numbers; throws as offsetOf does.
+Position positionOf(const Json& position);
+
 // The byte offset of a protocol position ({"line": L, "character": C}); throws the JSON
-// library's exception when the position is not one.
+// library's exception when a field is missing, InvalidPosition when one is no position number.
 std::int64_t offsetOf(const DocumentView& view, const Json& position);
 
 Json rangeJson(const DocumentView& view, Range range);

@@ -24,8 +24,8 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// The length a Content-Length value gives; nothing when it is no plain decimal number or it is
-// larger than `most` (`tooLarge` then says so).
+// The length a Content-Length value gives; nothing when it is no plain decimal number (a sign
+// included) or it is larger than `most` (`tooLarge` then says so).
 std::optional<std::size_t> parseLength(std::string_view value, std::size_t most, bool& tooLarge) {
   value = trim(value);
   if (value.empty() || value.size() > 19) {
@@ -43,6 +43,8 @@ std::optional<std::size_t> parseLength(std::string_view value, std::size_t most,
   }
   return length;
 }
+
+Incoming malformed(std::string problem) { return Incoming{Incoming::Kind::kMalformed, {}, std::move(problem)}; }
 
 }  // namespace
 
@@ -83,11 +85,11 @@ bool MessageReader::readLine(std::string& line, bool& overlong) {
   }
 }
 
-bool MessageReader::readBody(std::size_t count, std::string* body) {
+bool MessageReader::readBody(std::size_t count, std::string& body) {
   while (count > 0) {
     if (at_ == buffer_.size() && !fill()) return false;
     std::size_t take = std::min(count, buffer_.size() - at_);
-    if (body != nullptr) body->append(buffer_, at_, take);
+    body.append(buffer_, at_, take);
     at_ += take;
     count -= take;
   }
@@ -95,6 +97,7 @@ bool MessageReader::readBody(std::size_t count, std::string* body) {
 }
 
 Incoming MessageReader::next() {
+  if (lost_) return Incoming{Incoming::Kind::kEnd, {}, "the stream was given up after a body too large"};
   std::optional<std::size_t> length;
   std::string problem;
   std::string line;
@@ -121,27 +124,23 @@ Incoming MessageReader::next() {
       continue;
     }
     if (!equalsIgnoringCase(trim(std::string_view(line).substr(0, colon)), "Content-Length")) continue;
+    if (length) return malformed("more than one Content-Length header");
     bool tooLarge = false;
     length = parseLength(std::string_view(line).substr(colon + 1), mostBody_, tooLarge);
-    if (!length) problem = tooLarge ? "a body larger than " + std::to_string(mostBody_) + " bytes" : "a Content-Length that is no number";
     if (tooLarge) {
-      // The body is skipped when the header says how long it is; a length too long to write
-      // cannot be skipped, and the bytes after it are read as headers again.
-      std::string_view digits = trim(std::string_view(line).substr(colon + 1));
-      if (digits.size() <= 19) {
-        std::size_t skip = 0;
-        for (char c : digits) skip = skip * 10 + static_cast<std::size_t>(c - '0');
-        length = skip;
-      }
+      // Skipping the body would mean waiting for as many bytes as the header says, and taking
+      // whatever the client sends meanwhile for part of it: the stream is given up instead.
+      lost_ = true;
+      return malformed("a body larger than " + std::to_string(mostBody_) + " bytes");
     }
+    if (!length) return malformed("a Content-Length that is no number");
   }
   if (!problem.empty() || !length) {
     if (problem.empty()) problem = "a message without a Content-Length header";
-    if (length && !readBody(*length, nullptr)) return Incoming{Incoming::Kind::kEnd, {}, "the stream ended inside a message"};
-    return Incoming{Incoming::Kind::kMalformed, {}, problem};
+    return malformed(problem);
   }
   Incoming message{Incoming::Kind::kMessage, {}, {}};
-  if (!readBody(*length, &message.body)) return Incoming{Incoming::Kind::kEnd, {}, "the stream ended inside a message"};
+  if (!readBody(*length, message.body)) return Incoming{Incoming::Kind::kEnd, {}, "the stream ended inside a message"};
   return message;
 }
 

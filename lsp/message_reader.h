@@ -1,8 +1,9 @@
 // The framing of the protocol's messages on a byte stream: header lines ("Content-Length: N"),
 // an empty line, then N bytes of body. Reading never trusts the stream: an overlong or malformed
-// header, a missing length or a body larger than the limit is one malformed message, after which
-// reading goes on with the next header, and nothing the stream says makes it hold more than a
-// bounded amount of memory.
+// header, a missing, repeated or malformed length is one malformed message, after which reading
+// goes on with the next header; a body larger than the limit is a malformed message after which
+// the stream ends, since its bytes are neither held nor waited for. Nothing the stream says makes
+// the reader hold more than a bounded amount of memory.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,7 @@ struct Incoming {
   std::string problem;  // what was wrong with a malformed message
 };
 
-// The largest body read; a larger one is skipped.
+// The largest body read; a larger one ends the stream.
 inline constexpr std::size_t kMostMessageBytes = std::size_t{64} << 20;
 // The longest header line kept; a longer one makes its message malformed.
 inline constexpr std::size_t kMostHeaderBytes = 1024;
@@ -38,13 +39,14 @@ class MessageReader {
   // The next header line without its line end; false at the end of the stream. A line longer
   // than kMostHeaderBytes is skipped to its end and marked `overlong`.
   bool readLine(std::string& line, bool& overlong);
-  // Reads `count` body bytes into `body`, or skips them when `body` is null; false at the end.
-  bool readBody(std::size_t count, std::string* body);
+  // Reads `count` body bytes into `body`; false at the end.
+  bool readBody(std::size_t count, std::string& body);
 
   ReadBytes read_;
   std::size_t mostBody_;
   std::string buffer_;
   std::size_t at_ = 0;
+  bool lost_ = false;  // a body too large was announced: nothing after it can be framed
 };
 
 }  // namespace vorn::lsp

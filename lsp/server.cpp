@@ -1,6 +1,7 @@
 // The server's loop: each message is parsed, checked for its shape, and answered; nothing a
-// client sends ends the server but the exit notification or the end of the stream. Errors are
-// answered with the protocol's error codes. Requests are answered in the order they come, one at
+// client sends ends the server but the exit notification, the end of the stream or a framing
+// error, after which no later byte could be trusted to start a message. Errors are answered with
+// the protocol's error codes. Requests are answered in the order they come, one at
 // a time; documents are analysed again whenever they change.
 #include "lsp/server.h"
 
@@ -12,8 +13,10 @@
 #include <map>
 #include <memory>
 
+#include "lsp/edited_text.h"
 #include "lsp/json_replies.h"
 #include "support/log.h"
+#include "support/report.h"
 
 namespace vorn::lsp {
 
@@ -27,6 +30,10 @@ constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 constexpr int kRequestFailed = -32803;
+constexpr int kSeverityWarning = 2;  // the protocol's DiagnosticSeverity
+
+// The largest document followed through its changes: as large as one message could send it.
+constexpr std::size_t kMostDocumentBytes = kMostMessageBytes;
 
 // Deeper JSON than any message of the protocol is refused before it is parsed.
 constexpr std::size_t kMostJsonDepth = 64;
@@ -72,10 +79,6 @@ class Server {
 
   // Handles one incoming message; gives the exit status once the server is to stop.
   std::optional<int> handle(const Incoming& incoming) {
-    if (incoming.kind == Incoming::Kind::kMalformed) {
-      replyError(nullptr, kParseError, "Malformed message: " + incoming.problem + ".");
-      return std::nullopt;
-    }
     if (jsonDepth(incoming.body) > kMostJsonDepth) {
       replyError(nullptr, kParseError, "The message nests deeper than " + std::to_string(kMostJsonDepth) + " levels.");
       return std::nullopt;
@@ -114,6 +117,8 @@ class Server {
     } catch (const Refusal& refusal) {
       if (request) replyError(id, refusal.code, refusal.message);
     } catch (const nlohmann::json::exception& error) {
+      if (request) replyError(id, kInvalidParams, std::string("Invalid parameters: ") + error.what());
+    } catch (const InvalidPosition& error) {
       if (request) replyError(id, kInvalidParams, std::string("Invalid parameters: ") + error.what());
     } catch (const std::exception& error) {
       if (request) replyError(id, kInternalError, error.what());
@@ -214,25 +219,41 @@ class Server {
     std::string uri = item.at("uri").get<std::string>();
     auto found = documents_.find(uri);
     if (found == documents_.end()) return std::nullopt;
-    std::string text = found->second->document.text();
+    EditedText text(found->second->document.text());
     for (const Json& change : params.at("contentChanges")) {
       std::string replacement = change.at("text").get<std::string>();
       if (!change.contains("range")) {
-        text = std::move(replacement);
+        text = EditedText(replacement);
         continue;
       }
       // A change of part of the text, which clients may send although the server asks for whole
-      // texts.
-      LineIndex lines(text);
-      DocumentView view{uri, found->second->document, lines, encoding_};
-      std::int64_t begin = offsetOf(view, change["range"].at("start"));
-      std::int64_t end = std::max(begin, offsetOf(view, change["range"].at("end")));
-      text.replace(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin), replacement);
+      // texts: its positions are in the text as the changes before it left it.
+      std::int64_t begin = text.offset(positionOf(change["range"].at("start")), encoding_);
+      std::int64_t end = std::max(begin, text.offset(positionOf(change["range"].at("end")), encoding_));
+      if (text.size() - static_cast<std::size_t>(end - begin) + replacement.size() > kMostDocumentBytes) {
+        dropTooLarge(uri);
+        return std::nullopt;
+      }
+      text.replace(begin, end, replacement);
     }
     std::optional<std::int64_t> version;
     if (item.contains("version") && item["version"].is_number_integer()) version = item["version"].get<std::int64_t>();
-    store(uri, std::move(text), version);
+    store(uri, text.text(), version);
     return std::nullopt;
+  }
+
+  // A document that its changes made larger than any message could send whole is no longer
+  // followed: one diagnostic says so, and requests about it are refused until it is opened again.
+  void dropTooLarge(const std::string& uri) {
+    documents_.erase(uri);
+    Json zero{{"line", 0}, {"character", 0}};
+    Json diagnostic{{"range", {{"start", zero}, {"end", zero}}},
+                    {"severity", kSeverityWarning},
+                    {"code", support::reportTypeWord(support::ReportType::Size)},
+                    {"source", "vorn"},
+                    {"message", "The changes make the document larger than " + std::to_string(kMostDocumentBytes) +
+                                    " bytes: it is no longer checked. Close it and open it again."}};
+    notify("textDocument/publishDiagnostics", Json{{"uri", uri}, {"diagnostics", Json::array({diagnostic})}});
   }
 
   std::optional<Json> saved(const Json& params) {
@@ -294,7 +315,7 @@ class Server {
 
 bool languageServerBuiltIn() { return true; }
 
-int serveLanguage(ReadBytes read, WriteBytes write) {
+int serveLanguage(ReadBytes read, WriteBytes write, WriteBytes complain) {
   // The checker logs every definition whose long local names it renames; an editor's analysis,
   // run at every keystroke, would fill the log with the same lines.
   support::setLogging(false);
@@ -302,7 +323,16 @@ int serveLanguage(ReadBytes read, WriteBytes write) {
   Server server(std::move(write));
   for (;;) {
     Incoming incoming = reader.next();
-    if (incoming.kind == Incoming::Kind::kEnd) return server.statusAtEnd();
+    if (incoming.kind == Incoming::Kind::kMalformed) {
+      // Where the next message starts is no longer known: any answer could be to bytes the
+      // client never meant as a message. The editor sees the server end and starts it again.
+      complain("vorn --lsp: malformed message framing (" + incoming.problem + "); the server stops.\n");
+      return kFramingStatus;
+    }
+    if (incoming.kind == Incoming::Kind::kEnd) {
+      if (!incoming.problem.empty()) complain("vorn --lsp: " + incoming.problem + ".\n");
+      return server.statusAtEnd();
+    }
     if (std::optional<int> status = server.handle(incoming)) return *status;
   }
 }
@@ -322,7 +352,8 @@ int runLanguageServer() {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
   };
-  return serveLanguage(read, write);
+  auto complain = [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); };
+  return serveLanguage(read, write, complain);
 }
 
 }  // namespace vorn::lsp

@@ -15,10 +15,15 @@ using WriteBytes = std::function<void(std::string_view bytes)>;
 // Whether this build has the server.
 bool languageServerBuiltIn();
 
-// Serves the messages `read` gives until the exit notification or the end of the stream,
-// writing every reply and notification, framed, through `write`. Gives the exit status: 0 after
-// an orderly shutdown, 1 otherwise.
-int serveLanguage(ReadBytes read, WriteBytes write);
+// The exit status after a framing error.
+inline constexpr int kFramingStatus = 1;
+
+// Serves the messages `read` gives until the exit notification, the end of the stream or a
+// framing error, writing every reply and notification, framed, through `write`. A framing error
+// (a malformed header, a length missing, repeated, no number or over the limit) is said in one
+// line through `complain` and ends the server at once. Gives the exit status: 0 after an orderly
+// shutdown, 1 otherwise.
+int serveLanguage(ReadBytes read, WriteBytes write, WriteBytes complain);
 
 // serveLanguage on standard input and output. Without the server built in, says on stderr how
 // to build it in and gives 1.

@@ -7,7 +7,7 @@ namespace vorn::lsp {
 
 bool languageServerBuiltIn() { return false; }
 
-int serveLanguage(ReadBytes, WriteBytes) { return 1; }
+int serveLanguage(ReadBytes, WriteBytes, WriteBytes) { return 1; }
 
 int runLanguageServer() {
   std::fputs(

@@ -5,10 +5,6 @@
 
 namespace vorn::lsp {
 
-namespace {
-
-// The length in bytes of the UTF-8 sequence at the start of `text` and how many UTF-16 units it
-// stands for; a malformed sequence is one byte and one unit.
 std::pair<std::size_t, std::int64_t> nextCharacter(std::string_view text) {
   auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
@@ -18,8 +14,6 @@ std::pair<std::size_t, std::int64_t> nextCharacter(std::string_view text) {
   }
   return {length, length == 4 ? 2 : 1};
 }
-
-}  // namespace
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
@@ -79,7 +73,8 @@ std::int64_t LineIndex::offset(Position position, Encoding encoding) const {
   std::int64_t begin = starts_[line];
   std::int64_t end = begin + static_cast<std::int64_t>(lineText(line).size());
   if (position.character <= 0) return begin;
-  if (encoding == Encoding::kUtf8) return std::min(begin + position.character, end);
+  // Compared before adding: a character offset near the largest integer must not overflow.
+  if (encoding == Encoding::kUtf8) return position.character >= end - begin ? end : begin + position.character;
   // The last mark of the line with no more units than asked for, then character by character.
   auto first = std::lower_bound(marks_.begin(), marks_.end(), begin,
                                 [](const Mark& m, std::int64_t at) { return m.offset < at; });

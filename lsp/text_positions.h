@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorn::lsp {
@@ -16,6 +17,13 @@ struct Position {
   std::int64_t line = 0;
   std::int64_t character = 0;
 };
+
+// The length in bytes of the UTF-8 sequence at the start of `text` (which must not be empty) and
+// how many UTF-16 units it stands for; a malformed sequence is one byte and one unit. A byte that
+// is not a continuation byte (10xxxxxx) always starts a character, since no sequence runs past it.
+std::pair<std::size_t, std::int64_t> nextCharacter(std::string_view text);
+
+inline bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 class LineIndex {
  public:

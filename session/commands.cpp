@@ -5,6 +5,8 @@
 
 #include <ctime>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "eval/profile.h"
 #include "front/prelude.h"
+#include "front/program_file.h"
 #include "program/tables.h"
 #include "session/builtin_reference.h"
 #include "session/session_definitions.h"
@@ -82,26 +85,25 @@ std::string_view trimmedStart(std::string_view text) {
   return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
 }
 
-// The file's bytes, a first line that starts with "#!" blanked as for a program file; nothing
-// when it cannot be read.
+// The file's bytes, read as a program file is read, a first line that starts with "#!" blanked
+// as for a program file; nothing when it cannot be read or is larger than the largest program.
 std::optional<std::string> readFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::string bytes;
-  char chunk[4096];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) != 0;) bytes.append(chunk, got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  if (bytes.rfind("#!", 0) == 0) {
-    std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    bytes.replace(0, end, end, ' ');
+  std::optional<std::string> bytes = front::readProgramFile(path.c_str());
+  if (!bytes) return std::nullopt;
+  if (bytes->rfind("#!", 0) == 0) {
+    std::size_t end = std::min(bytes->find('\n'), bytes->size());
+    bytes->replace(0, end, end, ' ');
   }
   return bytes;
 }
 
 LineOutcome load(const std::string& path) {
+  errno = 0;
   std::optional<std::string> bytes = readFile(path);
+  if (!bytes && errno == EFBIG) {
+    return problem("Could not read [" + path + "]: it is larger than the largest program (" +
+                   std::to_string(front::kMostProgramBytes >> 20) + " MiB), or it never ends.");
+  }
   if (!bytes) return problem("Could not read [" + path + "].");
   loadedFile = path;
   SourceLoad loaded = addSourceDefinitions(*bytes, false);

@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <optional>
 
 #include "front/names.h"
+#include "front/program_file.h"
 #include "session/report_source.h"
 
 namespace vorn::session {
@@ -270,6 +272,9 @@ std::string startReason(int error) {
       return "There is no file of that name (check the path, and the folder vorn runs in).";
     case EISDIR:
       return "That is a directory, not a program file.";
+    case EFBIG:
+      return "The file is larger than the largest program vorn reads (" +
+             std::to_string(front::kMostProgramBytes >> 20) + " MiB), or it never ends.";
     case EACCES:
     case EPERM:
       return "Permission denied: the file is not readable by this user.";

@@ -31,6 +31,7 @@ constexpr int kBinderCountCap = 11;  // the analysis counts no further
 struct Known {
   std::optional<std::string> text;
   CellRef term;  // as the check left it
+  NameSet uses;  // the names its term holds
 };
 
 struct Record {
@@ -38,6 +39,9 @@ struct Record {
   std::map<std::string, Known, std::less<>> user;
   std::vector<std::string> order;
   NameSet reshaped;  // replaced names whose parameter count changed, not yet forgotten
+  // By name, the user definitions whose terms hold it: kept as definitions come and go, so that
+  // replacing one finds its users without looking at every definition.
+  std::map<std::string, NameSet, std::less<>> users;
 };
 
 Record& record() {
@@ -54,22 +58,8 @@ int binderCount(const Cell* term) {
   return count;
 }
 
-// Told by source loading of every definition stored.
-void onAdded(const std::string& name, const CellRef& stored, const CellRef& earlier) {
-  Record& r = record();
-  auto found = r.user.find(name);
-  const Cell* before = found != r.user.end() ? found->second.term.get() : earlier.get();
-  if (before != nullptr && binderCount(before) != binderCount(stored.get())) r.reshaped.insert(name);
-  if (found == r.user.end()) {
-    r.order.push_back(name);
-    r.user.emplace(name, Known{std::nullopt, stored});
-  } else {
-    found->second = Known{std::nullopt, stored};
-  }
-}
-
-// The user's names that occur in `term`.
-NameSet namesIn(const Cell* term, const NameSet& wanted) {
+// The names that occur in `term`: every Atom but a text, each once however often it is shared.
+NameSet namesIn(const Cell* term) {
   NameSet found;
   std::unordered_set<const Cell*> seen;
   std::vector<const Cell*> work{term};
@@ -78,8 +68,8 @@ NameSet namesIn(const Cell* term, const NameSet& wanted) {
     work.pop_back();
     if (!seen.insert(c).second) continue;
     if (cells::isAtomCell(c)) {
-      auto name = wanted.find(cells::atomBytesOf(c));
-      if (name != wanted.end()) found.insert(*name);
+      std::string_view bytes = cells::atomBytesOf(c);
+      if (bytes.empty() || bytes.front() != '[') found.emplace(bytes);
       continue;
     }
     work.push_back(cells::leftOf(c));
@@ -88,26 +78,48 @@ NameSet namesIn(const Cell* term, const NameSet& wanted) {
   return found;
 }
 
+// `name`'s term now holds `uses` in place of `before`.
+void noteUses(Record& r, const std::string& name, const NameSet& before, const NameSet& uses) {
+  for (const std::string& used : before) {
+    auto users = r.users.find(used);
+    if (users == r.users.end()) continue;
+    users->second.erase(name);
+    if (users->second.empty()) r.users.erase(users);
+  }
+  for (const std::string& used : uses) r.users[used].insert(name);
+}
+
+// Told by source loading of every definition stored.
+void onAdded(const std::string& name, const CellRef& stored, const CellRef& earlier) {
+  Record& r = record();
+  auto found = r.user.find(name);
+  const Cell* before = found != r.user.end() ? found->second.term.get() : earlier.get();
+  if (before != nullptr && binderCount(before) != binderCount(stored.get())) r.reshaped.insert(name);
+  NameSet uses = namesIn(stored.get());
+  if (found == r.user.end()) {
+    r.order.push_back(name);
+    noteUses(r, name, {}, uses);
+    r.user.emplace(name, Known{std::nullopt, stored, std::move(uses)});
+  } else {
+    noteUses(r, name, found->second.uses, uses);
+    found->second = Known{std::nullopt, stored, std::move(uses)};
+  }
+}
+
 // Puts back the term of every memoised user definition that uses one of `replaced`, directly or
-// through others.
+// through others: followed from the replaced names outwards through the users kept for each
+// name, so the work is in proportion to the definitions reached, not to all of them.
 void unmemoiseUsersOf(const std::vector<std::string>& replaced) {
   Record& r = record();
   NameSet changed(replaced.begin(), replaced.end());
-  NameSet names;
-  for (const auto& [name, known] : r.user) names.insert(name);
-  names.insert(changed.begin(), changed.end());
-  std::map<std::string, NameSet, std::less<>> uses;
-  for (const auto& [name, known] : r.user) uses[name] = namesIn(known.term.get(), names);
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto& [name, used] : uses) {
-      if (changed.count(name) != 0) continue;
-      for (const std::string& u : used) {
-        if (changed.count(u) == 0) continue;
-        changed.insert(name);
-        grew = true;
-        break;
-      }
+  std::vector<std::string> pending(changed.begin(), changed.end());
+  while (!pending.empty()) {
+    std::string name = std::move(pending.back());
+    pending.pop_back();
+    auto found = r.users.find(name);
+    if (found == r.users.end()) continue;
+    for (const std::string& user : found->second) {
+      if (changed.insert(user).second) pending.push_back(user);
     }
   }
   for (const std::string& name : changed) {
@@ -137,6 +149,27 @@ struct Candidate {
   std::string text;
 };
 
+// Drops, in one pass, the candidates whose mark is `drop`; the others keep their order.
+void removeMarked(std::vector<Candidate>& candidates, const std::vector<bool>& marks, bool drop) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (marks[i] == drop) continue;
+    if (kept != i) candidates[kept] = std::move(candidates[i]);
+    ++kept;
+  }
+  candidates.resize(kept);
+}
+
+// A later definition of a name replaces an earlier one, as in a program file: only the last of
+// each name stays, where it stands.
+void keepLastOfEachName(std::vector<Candidate>& candidates) {
+  std::map<std::string_view, std::size_t> last;
+  for (std::size_t i = 0; i < candidates.size(); ++i) last[candidates[i].name] = i;
+  std::vector<bool> keep(candidates.size(), false);
+  for (const auto& [name, index] : last) keep[index] = true;
+  removeMarked(candidates, keep, false);
+}
+
 front::Definition parseCandidate(const front::SourcePieces& pieces, const Candidate& candidate) {
   std::optional<front::Definition> definition = front::readDefinition(pieces.parse(candidate.piece));
   return std::move(*definition);
@@ -164,6 +197,7 @@ std::vector<std::pair<std::size_t, ErrorReport>> refusedAlone(const front::Sourc
 void resetSessionDefinitions() {
   Record& r = record();
   r.user.clear();
+  r.users.clear();
   r.order.clear();
   r.reshaped.clear();
   r.system.clear();
@@ -232,9 +266,9 @@ SourceLoad addSourceDefinitions(std::string_view text, bool atStart) {
       load.reports.push_back(std::move(named));
       continue;
     }
-    std::erase_if(candidates, [&](const Candidate& c) { return c.name == definition->name; });
     candidates.push_back({k, definition->name, pieceText(pieces, pieces.position(k), k + 1)});
   }
+  keepLastOfEachName(candidates);
   // Every candidate at once first: the common case, a source that checks, costs one check. When
   // that is refused, each is checked alone to find those at fault, until what is left checks.
   while (!candidates.empty()) {
@@ -243,11 +277,10 @@ SourceLoad addSourceDefinitions(std::string_view text, bool atStart) {
     AddOutcome added = addSource(std::move(addition), mayReplace);
     if (added.report.ok()) {
       std::vector<WrittenDefinition> written;
+      NameSet replaced(added.replaced.begin(), added.replaced.end());
       for (const Candidate& c : candidates) {
         written.push_back({c.name, c.text});
-        if (std::find(added.replaced.begin(), added.replaced.end(), c.name) == added.replaced.end()) {
-          load.added.push_back(c.name);
-        }
+        if (replaced.count(c.name) == 0) load.added.push_back(c.name);
       }
       noteAddedDefinitions(written, added.replaced, {});
       load.replaced = std::move(added.replaced);
@@ -264,9 +297,9 @@ SourceLoad addSourceDefinitions(std::string_view text, bool atStart) {
       candidates.erase(named);
       continue;
     }
-    for (auto it = refused.rbegin(); it != refused.rend(); ++it) {
-      candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(it->first));
-    }
+    std::vector<bool> isRefused(candidates.size(), false);
+    for (const auto& [index, report] : refused) isRefused[index] = true;
+    removeMarked(candidates, isRefused, true);
     for (auto& [index, report] : refused) load.reports.push_back(std::move(report));
   }
   return load;

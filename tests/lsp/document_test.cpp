@@ -56,6 +56,13 @@ TEST(Document, ReportsWhatARunReportsFirstThenTheIndependentOnes) {
       {"main,main\\a\\fa a+ga a,fa\\x\\y,ga\\p\\p q",
        {"Alive q: Alive function [ga] references undefined [q].",
         "Alive y: Alive function [fa] references undefined [y]."}},
+      // The empty operand, which the run's report calls "}": the diagnostic says what is empty.
+      {"", {"Alive : Alive function [TOP] references undefined [}]. The program is empty: write its entry, then its "
+            "definitions, all separated by commas (main, then main\\args\\0 on the next line is the smallest whole "
+            "program)."}},
+      {"main,main\\a\\ff(),ff\\x\\x",
+       {"Alive main: Alive function [main] references undefined [}]. An operand is empty: an operator without one of "
+        "its operands, or a call with nothing between its parentheses such as h(). Give it a value."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -107,6 +114,29 @@ TEST(Document, ResolvesNamesThroughTheirScopes) {
   EXPECT_EQ(document.rename(offsetOf("S"), "ss").refusal, "Only the name of a definition can be renamed; there is no name here.");
 }
 
+TEST(Document, RenameLooksAtEveryUseAgainstTheScopesOfTheNewName) {
+  // Renaming ff to gg: refused exactly when some use of ff stands where a local gg is in scope,
+  // whether that scope is the innermost, an outer one whose inner scope has ended, or one of many.
+  struct Case {
+    const char* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"main,main\\a\\(gg\\gg)ff+(gg\\gg)1,ff\\x\\x", false},        // scopes before and after the use
+      {"main,main\\a\\(gg\\(gg\\gg)1+ff)1,ff\\x\\x", true},          // an inner gg ended, the outer holds ff
+      {"main,main\\a\\(gg\\gg)1+(y\\(gg\\gg)ff)1,ff\\x\\x", false},  // gg's scopes all end before ff
+      {"main,main\\a\\(y\\ff y)+(gg\\gg)1+(y\\ff y)1,ff\\x\\x", false},
+      {"main,main\\a\\(y\\ff y)+(gg\\(y\\ff y) gg)1,ff\\x\\x", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text;
+    Document document(text);
+    RenamePlan plan = document.rename(static_cast<std::int64_t>(text.rfind(",ff") + 1), "gg");
+    EXPECT_EQ(!plan.refusal.empty(), c.refused) << plan.refusal;
+  }
+}
+
 TEST(Document, RenameRefusesANameThatALocalWouldTake) {
   const std::string text = "main,main\\a\\h a,h\\b\\b+k,k\\c\\c,j\\kk\\kk+k";
   Document document(text);
@@ -146,6 +176,14 @@ TEST(LineIndex, CountsUtf16UnitsAndBytes) {
   EXPECT_EQ(lines.offset({1, 1}, Encoding::kUtf16), 11);
   EXPECT_EQ(lines.offset({1, 99}, Encoding::kUtf16), 12);
   EXPECT_EQ(lines.offset({7, 0}, Encoding::kUtf16), 12);
+  // The largest character offsets on a line after the first: the end of that line, in both
+  // encodings, with no sum that overflows.
+  for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16}) {
+    EXPECT_EQ(lines.offset({0, INT64_MAX}, encoding), 9);
+    EXPECT_EQ(lines.offset({1, INT64_MAX}, encoding), 12);
+    EXPECT_EQ(lines.offset({1, INT64_MAX - 10}, encoding), 12);
+    EXPECT_EQ(lines.offset({INT64_MAX, INT64_MAX}, encoding), 12);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The message framing, fed streams that say anything: every stream ends, every good message
-// after a bad one is still read, and a huge length never makes the reader hold the bytes.
+// The message framing, fed streams that say anything: every stream ends, a good message after a
+// bad header is still read, and a huge length ends the stream without the reader holding or
+// waiting for its bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,10 +62,13 @@ TEST(MessageReader, ReadsWhatEveryStreamSays) {
        {"malformed a Content-Length that is no number", "message {}", "end "}},
       {"a header without a colon", "Content-Length 2\r\n\r\n" + framed("{}"),
        {"malformed a header line without a colon", "message {}", "end "}},
-      {"a body larger than the limit is skipped", framed(std::string(100, 'x')) + framed("{}"),
-       {"malformed a body larger than 64 bytes", "message {}", "end "}},
+      {"a body larger than the limit ends the stream", framed(std::string(100, 'x')) + framed("{}"),
+       {"malformed a body larger than 64 bytes", "end the stream was given up after a body too large"}},
       {"a length too long to write", "Content-Length: 99999999999999999999999\r\n\r\n" + framed("{}"),
-       {"malformed a body larger than 64 bytes", "message {}", "end "}},
+       {"malformed a body larger than 64 bytes", "end the stream was given up after a body too large"}},
+      {"a negative length", "Content-Length: -2\r\n\r\n{}", {"malformed a Content-Length that is no number", "end the stream ended inside a header"}},
+      {"a repeated length", "Content-Length: 2\r\nContent-Length: 3\r\n\r\n" + framed("{}"),
+       {"malformed more than one Content-Length header", "message {}", "end "}},
       {"an overlong header line", std::string(5000, 'h') + "\r\n\r\n" + framed("{}"),
        {"malformed a header line longer than 1024 bytes", "message {}", "end "}},
       {"the stream ends inside a body", "Content-Length: 10\r\n\r\n{}", {"end the stream ended inside a message"}},
@@ -79,8 +83,8 @@ TEST(MessageReader, ReadsWhatEveryStreamSays) {
   }
 }
 
-TEST(MessageReader, AHugeLengthIsSkippedWithoutHoldingTheBytes) {
-  // 200 MiB announced and sent: skipped as it streams past, then the next message is read.
+TEST(MessageReader, AHugeLengthEndsTheStreamWithoutReadingTheBytes) {
+  // 200 MiB announced and sent: the reader neither holds nor waits for them, and reads no further.
   const std::size_t huge = std::size_t{200} << 20;
   std::string header = "Content-Length: " + std::to_string(huge) + "\r\n\r\n";
   std::string tail = framed("{}");
@@ -96,9 +100,8 @@ TEST(MessageReader, AHugeLengthIsSkippedWithoutHoldingTheBytes) {
     return take;
   });
   EXPECT_EQ(reader.next().kind, Incoming::Kind::kMalformed);
-  Incoming next = reader.next();
-  EXPECT_EQ(next.kind, Incoming::Kind::kMessage);
-  EXPECT_EQ(next.body, "{}");
+  EXPECT_EQ(reader.next().kind, Incoming::Kind::kEnd);
+  EXPECT_LE(at, std::size_t{1} << 17);  // the header's chunk, not the body
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ std::string framed(const std::string& body) { return "Content-Length: " + std::t
 struct Exchange {
   std::vector<Json> replies;  // every message the server wrote, in order
   int status = -1;
+  std::string complaints;  // what it said on stderr
+  std::size_t unread = 0;  // bytes of the stream it never read
 };
 
-// Runs the server on the framed bodies (each sent as it stands, so malformed JSON can be sent).
-Exchange serve(const std::vector<std::string>& bodies) {
-  std::string stream;
-  for (const std::string& body : bodies) stream += framed(body);
+// Runs the server on the stream as it stands.
+Exchange serveStream(const std::string& stream) {
   std::size_t at = 0;
   std::string written;
   Exchange exchange;
@@ -43,7 +43,8 @@ Exchange serve(const std::vector<std::string>& bodies) {
         at += take;
         return take;
       },
-      [&](std::string_view bytes) { written += bytes; });
+      [&](std::string_view bytes) { written += bytes; }, [&](std::string_view bytes) { exchange.complaints += bytes; });
+  exchange.unread = stream.size() - at;
   while (!written.empty()) {
     std::size_t end = written.find("\r\n\r\n");
     EXPECT_EQ(written.compare(0, 16, "Content-Length: "), 0) << written;
@@ -52,6 +53,13 @@ Exchange serve(const std::vector<std::string>& bodies) {
     written.erase(0, end + 4 + length);
   }
   return exchange;
+}
+
+// Runs the server on the framed bodies (each sent as it stands, so malformed JSON can be sent).
+Exchange serve(const std::vector<std::string>& bodies) {
+  std::string stream;
+  for (const std::string& body : bodies) stream += framed(body);
+  return serveStream(stream);
 }
 
 const std::string kInitialize = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"capabilities":{}}})";
@@ -116,6 +124,119 @@ TEST(LanguageServer, AnswersMalformedAndUnknownMessagesAndGoesOn) {
     EXPECT_EQ(rest, expected);
     EXPECT_EQ(exchange.status, 0);
   }
+}
+
+TEST(LanguageServer, StopsAtAFramingErrorAndSaysWhy) {
+  // Whatever follows a header the server cannot frame is never answered: the server says why on
+  // stderr and ends with a failure status at once, so that the editor starts it again.
+  struct Case {
+    const char* what;
+    std::string header;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"a length over the limit", "Content-Length: " + std::to_string(kMostMessageBytes + 1) + "\r\n\r\n", "a body larger than"},
+      {"a length too long to write", "Content-Length: 123456789012345678901234567890\r\n\r\n", "a body larger than"},
+      {"a negative length", "Content-Length: -5\r\n\r\n", "no number"},
+      {"a length that is no number", "Content-Length: five\r\n\r\n", "no number"},
+      {"a repeated length", "Content-Length: 2\r\nContent-Length: 2\r\n\r\n", "more than one"},
+      {"a header without a colon", "Content-Length 2\r\n\r\n", "without a colon"},
+      {"no length", "Content-Type: x\r\n\r\n", "without a Content-Length"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string after = framed(request(1, "textDocument/hover", at(0, 0))) + framed(kShutdown) + framed(kExit);
+    Exchange exchange = serveStream(framed(kInitialize) + framed(opening("main,main\\a\\0")) + c.header + after);
+    EXPECT_EQ(exchange.replies.size(), 2u);  // initialize's reply and the diagnostics, nothing after
+    EXPECT_EQ(exchange.status, kFramingStatus);
+    EXPECT_NE(exchange.status, 0);
+    EXPECT_NE(exchange.complaints.find(c.problem), std::string::npos) << exchange.complaints;
+    EXPECT_EQ(exchange.complaints.back(), '\n');
+  }
+  // A huge length is not waited for: the bytes after its header are left unread.
+  Exchange huge = serveStream("Content-Length: 999999999999\r\n\r\n" + std::string(1 << 20, 'x'));
+  EXPECT_EQ(huge.status, kFramingStatus);
+  EXPECT_GT(huge.unread, std::size_t{1} << 19);
+}
+
+TEST(LanguageServer, RefusesPositionsThatAreNoPositions) {
+  // Checked before any arithmetic: huge, negative and real numbers on lines other than the first,
+  // in both encodings. Huge ones are past every line and character (the end of the text); the
+  // others are refused as invalid parameters.
+  const std::string text = "main,main\\a\\0\n,ff\\x\\x";
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "utf-8" : "utf-16");
+    Json capabilities = utf8 ? Json{{"general", {{"positionEncodings", {"utf-8"}}}}} : Json::object();
+    auto hoverAt = [](int id, Json line, Json character) {
+      return request(id, "textDocument/hover",
+                     {{"textDocument", {{"uri", "file:///p.vn"}}}, {"position", {{"line", line}, {"character", character}}}});
+    };
+    Exchange exchange = serve({request(0, "initialize", {{"capabilities", capabilities}}), opening(text),
+                               hoverAt(1, 1, INT64_MAX), hoverAt(2, 1, UINT64_MAX), hoverAt(3, INT64_MAX, INT64_MAX),
+                               hoverAt(4, 1.5e300, 0), hoverAt(5, 1, -1), hoverAt(6, -1, 0), hoverAt(7, 1, 2.0),
+                               request(8, "textDocument/definition", at(1, 2)), kShutdown, kExit});
+    ASSERT_EQ(exchange.replies.size(), 11u);
+    // Past the end: the last name of the text, the x that ends it.
+    Json last{{"line", 1}, {"character", 6}};
+    for (int k = 2; k <= 4; ++k) EXPECT_EQ(exchange.replies[static_cast<std::size_t>(k)]["result"]["range"]["start"], last) << k;
+    for (int k = 5; k <= 8; ++k) EXPECT_EQ(withoutMessage(exchange.replies[static_cast<std::size_t>(k)]), errorReply(k - 1, -32602)) << k;
+    // The server goes on: a good position on the second line still finds the definition.
+    EXPECT_EQ(exchange.replies[9]["result"]["range"]["start"]["line"], 1);
+  }
+}
+
+std::string changing(const Json& changes, int version = 2) {
+  return Json{{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+              {"params", {{"textDocument", {{"uri", "file:///p.vn"}, {"version", version}}}, {"contentChanges", changes}}}}
+      .dump();
+}
+
+Json rangedChange(int l1, int c1, int l2, int c2, const std::string& text) {
+  return Json{{"range", {{"start", {{"line", l1}, {"character", c1}}}, {"end", {{"line", l2}, {"character", c2}}}}}, {"text", text}};
+}
+
+TEST(LanguageServer, AppliesRangedChangesInTurn) {
+  // Each change's positions are in the text the changes before it left; "é" is one UTF-16 unit.
+  // The result is checked as the run would check it: its diagnostics name the misspelt name.
+  const std::string text = "main,\nmain\\a\\[é]+0,\nff\\x\\x";
+  Json changes = Json::array({
+      rangedChange(1, 9, 1, 12, "]ff 1+lenght"),  // main\\a\\[é]ff 1+lenght,
+      rangedChange(2, 0, 2, 0, "\n"),              // a blank line before ff
+      rangedChange(0, 0, 0, 0, ""),                // nothing at all
+      rangedChange(1, 7, 1, 10, ""),               // [é] goes: main\\a\\ff 1+lenght,
+      rangedChange(1, 7, 1, 7, "]"),               // a bracket that closes nothing
+      rangedChange(1, 7, 1, 8, ""),                // ... taken back
+  });
+  Exchange exchange = serve({kInitialize, opening(text), changing(changes), request(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///p.vn"}}}}), kShutdown, kExit});
+  ASSERT_EQ(exchange.replies.size(), 5u);
+  const Json& diagnostics = exchange.replies[2]["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics;
+  EXPECT_EQ(diagnostics[0]["message"], "Alive function [main] references undefined [lenght].");
+  EXPECT_EQ(diagnostics[0]["range"], (Json{{"start", {{"line", 1}, {"character", 12}}}, {"end", {{"line", 1}, {"character", 18}}}}));
+  EXPECT_EQ(exchange.replies[3]["result"][1]["range"]["start"]["line"], 3);  // ff moved down a line
+}
+
+TEST(LanguageServer, StopsFollowingADocumentItsChangesMakeTooLarge) {
+  // Grown by changes of 8 MiB to exactly 64 MiB, it is kept; a byte more and it is dropped with a
+  // warning, and requests about it are refused until it is opened again.
+  std::string eighth(std::size_t{8} << 20, '1');
+  std::vector<std::string> messages{kInitialize, opening("main,main\\a\\0")};
+  for (int k = 0; k < 7; ++k) messages.push_back(changing(Json::array({rangedChange(0, 12, 0, 12, eighth)}), 2 + k));
+  messages.push_back(changing(Json::array({rangedChange(0, 12, 0, 12, eighth.substr(13))}), 9));
+  messages.push_back(changing(Json::array({rangedChange(0, 12, 0, 12, "1")}), 10));
+  messages.push_back(request(1, "textDocument/hover", at(0, 0)));
+  messages.push_back(opening("main,main\\a\\0"));
+  messages.push_back(request(2, "textDocument/hover", at(0, 0)));
+  messages.push_back(kShutdown);
+  messages.push_back(kExit);
+  Exchange exchange = serve(messages);
+  ASSERT_EQ(exchange.replies.size(), 15u);
+  const Json& dropped = exchange.replies[10]["params"]["diagnostics"];
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0]["code"], "Size");
+  EXPECT_EQ(withoutMessage(exchange.replies[11]), errorReply(1, -32602));
+  EXPECT_EQ(exchange.replies[13]["id"], 2);
+  EXPECT_FALSE(exchange.replies[13].contains("error"));
 }
 
 TEST(LanguageServer, KeepsTheLifecycle) {

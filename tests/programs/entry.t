@@ -22,6 +22,34 @@ Error.
  Name: "program.vn"
 Could not read program file.
 \/
+=== a device that never ends is too large to be a program: the start report
+--- path
+/dev/zero
+--- program
+--- status
+128
+--- stderr
+Error.
+ Type: Start
+ Name: "/dev/zero"
+Could not read program file.
+\/
+=== with --explain, the reason a device that never ends is not read
+--- options
+--explain
+--- path
+/dev/zero
+--- program
+--- status
+128
+--- stderr
+Error.
+ Type: Start
+ Name: "/dev/zero"
+Could not read program file.
+\/
+note: vorn could not open the program file, so nothing of it was read.
+hint: The file is larger than the largest program vorn reads (256 MiB), or it never ends.
 === vorn alone prints the usage report
 --- bare
 --- status

@@ -298,6 +298,30 @@ Error.
  Name: "missing.vn"
 Could not read program file.
 \/
+=== a session on a device that never ends gives the start report
+--- argv
+-i
+/dev/zero
+--- status
+128
+--- stderr
+Error.
+ Type: Start
+ Name: "/dev/zero"
+Could not read program file.
+\/
+=== :load of a device that never ends is refused, and the session goes on
+--- argv
+-i
+--- stdin
+:load /dev/zero
+1+1
+:reload
+--- stdout
+2
+--- stderr
+Could not read [/dev/zero]: it is larger than the largest program (256 MiB), or it never ends.
+No file was loaded yet: :load FILE loads one.
 === a cycle in a definition of the file points into the file
 --- argv
 -i

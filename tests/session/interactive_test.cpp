@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "program/tables.h"
+#include "session/session_definitions.h"
 #include "support/interrupt.h"
 
 namespace vorn::session {
@@ -147,6 +148,41 @@ TEST_F(Interactive, AProgramWithErrorsKeepsWhatChecks) {
   ASSERT_EQ(unread.reports.size(), 1u);
   EXPECT_EQ(unread.reports[0].type, "Match");
   EXPECT_EQ(value("1+1"), "2");
+}
+
+TEST_F(Interactive, ALaterDefinitionOfANameInAProgramReplacesTheEarlier) {
+  // As in a run: the last "sq" counts, and it is stored once, with the text it was written as.
+  ASSERT_TRUE(startInteractive("main,\nmain\\a\\0,\nsq\\n\\n+1,\nsq\\n\\n*n,\nuse\\n\\sq n").reports.empty());
+  EXPECT_EQ(value("use 5"), "25");
+  std::vector<std::string> names = userDefinitionNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "sq"), 1);
+  EXPECT_EQ(enterLine(":show sq").shown, "sq\\n\\n*n\n");
+  // An earlier definition that would be refused is replaced before it is checked, as in a run.
+  // Here "bad" is refused, so each definition is checked alone: only "bad" is.
+  StartOutcome started = startInteractive("main,\nmain\\a\\0,\nsq\\n\\nope,\nsq\\n\\n*n,\nbad\\n\\zilch");
+  ASSERT_EQ(started.reports.size(), 1u);
+  EXPECT_EQ(started.reports[0].message, "Alive function [bad] references undefined [zilch].");
+  EXPECT_EQ(value("sq 3"), "9");
+}
+
+TEST_F(Interactive, ReplacingADefinitionRecomputesEveryMemoisedValueThatUsesIt) {
+  // A chain of parameterless definitions, each memoised by its first use; replacing the one at
+  // the far end must reach all of them, however many steps away.
+  ASSERT_EQ(enterLine("base\\1").kind, Kind::kDefined);
+  std::string previous = "base";
+  for (int k = 0; k < 30; ++k) {
+    std::string name = "link" + std::string(1, static_cast<char>('a' + k % 26)) + std::string(static_cast<std::size_t>(k / 26), 'z');
+    ASSERT_EQ(enterLine(name + "\\" + previous + "+1").kind, Kind::kDefined) << name;
+    previous = name;
+  }
+  EXPECT_EQ(value(previous), "31");
+  ASSERT_EQ(enterLine("base\\100").kind, Kind::kDefined);
+  EXPECT_EQ(value(previous), "130");
+  ASSERT_EQ(enterLine("unrelated\\7").kind, Kind::kDefined);
+  ASSERT_EQ(enterLine("base\\unrelated").kind, Kind::kDefined);
+  EXPECT_EQ(value(previous), "37");
+  ASSERT_EQ(enterLine("unrelated\\8").kind, Kind::kDefined);  // reached through base now
+  EXPECT_EQ(value(previous), "38");
 }
 
 TEST_F(Interactive, AStartForgetsThePreviousSession) {

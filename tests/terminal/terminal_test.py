@@ -9,7 +9,8 @@ Usage: terminal_test.py VORN editing|plain
 - The interactive session on a terminal ("editing" builds only): the prompt, cursor movement
   (Ctrl-A), the history (the Up arrow, within a session and from ~/.vorn_history in the next),
   Ctrl-C abandoning a half-typed line and interrupting an evaluation that loops forever, and
-  Ctrl-D ending the session with status 0.
+  Ctrl-D ending the session with status 0; SIGTERM ending it even while its output is stopped;
+  a line longer than 4096 bytes left out of the history.
 - Tab completion of builtins, the user's names and commands; the continuation prompt for an entry
   left open; Ctrl-C abandoning a history search (Ctrl-R) or a half-entered entry, the session going
   on ("editing" builds only).
@@ -233,6 +234,54 @@ def editing_case(vorn, work, env):
     check(status == 0, "Ctrl-D after a history search: status %d" % status)
 
 
+def sigterm_with_output_stopped(vorn, work, env, stuck_in_write):
+    """SIGTERM ends a session whose terminal output is stopped (Ctrl-S), while it waits at the
+    prompt with output queued or while its echo is stuck in a write: restoring the terminal must
+    not wait for output that cannot drain."""
+    term = Terminal([vorn, "-i"], env, work)
+    term.expect(b"vorn> ", "the prompt before Ctrl-S")
+    term.type(b"\x13")             # XOFF: the terminal stops taking output
+    if stuck_in_write:
+        term.type(b"1+1" * 2000 + b"\r", pause=0.5)  # its echo fills the output queue and blocks
+    else:
+        term.type(b"1+1\r", pause=0.5)  # echo, value and prompt wait in the queue; vorn reads on
+    os.kill(term.pid, signal.SIGTERM)
+    end = time.time() + TIMEOUT
+    status = None
+    while time.time() < end:
+        done, raw = os.waitpid(term.pid, os.WNOHANG)
+        if done:
+            status = -os.WTERMSIG(raw) if os.WIFSIGNALED(raw) else os.WEXITSTATUS(raw)
+            break
+        time.sleep(0.05)
+    if status is None:
+        os.kill(term.pid, signal.SIGKILL)
+        os.waitpid(term.pid, 0)
+    os.close(term.fd)
+    check(status == -signal.SIGTERM, "SIGTERM with the terminal's output stopped (%s): status %r"
+          % ("stuck in a write" if stuck_in_write else "reading", status))
+
+
+def history_keeps_short_lines(vorn, work, env):
+    """An entry of more than 4096 bytes (here one left open over four lines) is evaluated but not
+    kept in ~/.vorn_history."""
+    history = os.path.join(env["HOME"], ".vorn_history")
+    term = Terminal([vorn, "-i"], env, work)
+    term.expect(b"vorn> ", "the prompt before a long entry")
+    term.type(b"(\r")
+    for _ in range(3):
+        term.type(b"1+" * 1000 + b"\r", pause=0.3)
+    term.type(b"1)\r")
+    term.expect(b"3001", "the long entry's value")
+    term.type(b"7*6\r")
+    term.expect(b"42", "the short line's value")
+    term.type(b"\x04")
+    term.finish()
+    with open(history, "rb") as f:
+        kept = f.read()
+    check(b"7*6" in kept and b"1+1+1+1" not in kept, "the history file keeps the short line only: %r" % kept[-200:])
+
+
 def bare_vorn_case(vorn, work, env):
     """`vorn` alone on a terminal opens a session; a fault there is a report, and it goes on."""
     term = Terminal([vorn], env, work)
@@ -300,6 +349,9 @@ def main():
         if mode == "editing":
             session_case(vorn, work, env)
             editing_case(vorn, work, env)
+            sigterm_with_output_stopped(vorn, work, env, stuck_in_write=False)
+            sigterm_with_output_stopped(vorn, work, env, stuck_in_write=True)
+            history_keeps_short_lines(vorn, work, env)
         else:
             print("SKIP session_case, editing_case: this build has no line editing (libedit was not found)")
         bare_vorn_case(vorn, work, env)
