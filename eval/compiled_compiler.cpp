@@ -541,6 +541,7 @@ class Compiler {
   bool emitBuiltin(const Spine& spine, Cell* name, const program::Builtin& builtin, bool tail, std::uint32_t live,
                    int depth) {
     int n = builtin.arity;
+    if (spine.count < n) return emitBuiltinPartial(spine, name, tail, live, depth);
     std::uint32_t others = lettersOf(spine, n, spine.count);
     if (spine.count == n) return emitBuiltinCall(spine, name, builtin, nullptr, tail, live, depth);
     if (spine.count == n + 2 && depend('K') && depend('H') && depend('I')) {
@@ -554,6 +555,21 @@ class Compiler {
     // its value is a value: the function part's value, applied to the others.
     if (!emitBuiltinCall(spine, name, builtin, nullptr, false, live | others, depth)) return false;
     return emitTopAppliedTo(spine, n, tail, live, depth);
+  }
+
+  // A builtin's name given fewer arguments than it takes, where the name came from a
+  // parameterless definition (`op\plus`, then `op 1`): the machine evaluates the name to that
+  // Atom and builds the partial application on it, a fresh Pair for each argument.
+  bool emitBuiltinPartial(const Spine& spine, Cell* name, bool tail, std::uint32_t live, int depth) {
+    out_.constant(constant(name));
+    for (int i = 0; i < spine.count; ++i) {
+      if (!emit(spine.args[static_cast<std::size_t>(i)], false, live | lettersOf(spine, i + 1, spine.count), depth + 1)) {
+        return false;
+      }
+      out_.pair();
+    }
+    finish(tail);
+    return true;
   }
 
   // The builtin's own arguments and its call; with `held`, the call is left there for the caller

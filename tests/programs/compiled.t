@@ -182,3 +182,11 @@ TW
 main,main\a\(fa 1 7)+(fb 2 8),fa\c\a\((a\K) 1) a 0,fb\c\v\(v{0}(((v\plus) 1) 5 v))
 --- status
 12
+=== a parameterless definition that names a builtin, given fewer arguments than the builtin takes, as many, and more
+--- program
+main,main\a\(rank (lisp (mc 5)))+(K mc 0 0 6)+(mc 1 2)+((op 4) 5)+(op 2 3),mc\plus,op\x{putchar 42}mult
+--- status
+40
+--- stdout
+*
+--- end
