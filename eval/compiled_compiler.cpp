@@ -1087,10 +1087,11 @@ bool capturedValues(const LambdaTemplate& t, Cell* value, std::array<Cell*, 26>&
       continue;
     }
     if (cells::isAtomCell(p)) {
-      // The code made closures only of values, and its lifted code takes what it captured as
-      // values: a lambda of the program's own text that matches the template with a term where a
-      // captured letter stands (`\j (lisp 0)` against `\j m`) was not made here.
-      if (!isValue(v)) return false;
+      // The code made closures only of closed values, and its lifted code takes what it captured
+      // as values: a lambda of the program's own text that matches the template with a term where
+      // a captured letter stands (`\j (lisp 0)` against `\j m`), or with a letter the lambda
+      // binds itself (`\e e` against `\e x`, the binder Pair shared), was not made here.
+      if (!isValue(v) || variableSet(v) != 0) return false;
       std::uint32_t b = bit(letterOf(p));
       if ((found & b) != 0 && values[static_cast<std::size_t>(letterOf(p) - 'a')] != v) return false;
       found |= b;

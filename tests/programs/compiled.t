@@ -190,3 +190,15 @@ main,main\a\(rank (lisp (mc 5)))+(K mc 0 0 6)+(mc 1 2)+((op 4) 5)+(op 2 3),mc\pl
 --- stdout
 *
 --- end
+=== a lambda value that shares its binder with a closure the code makes, its body the letter it binds, is no closure of that template
+--- program
+main,main\a\fd 3 0,fc\w\x\(w<1) (e\x) (fd (w-1) 0),fd\g\l\(g<1) 0 (fc (g-1) (pick (g-1) K (B I (e\e)) 0 07)),pick\f\c\g\h\x\c g h x,H\a\b\b
+--- status
+128
+--- stderr
+<ESC>[mError.
+ Type: Range
+ Name: (\e 07)
+The program must return an integer. Instead we encountered:
+(\e 07)
+\/
