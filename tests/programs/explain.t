@@ -410,3 +410,43 @@ main\args\(1,2)
             ^
 note: Inside parentheses a comma only separates the arguments of a call list such as f(a,b); a comma between definitions stands outside every bracket.
 hint: The parentheses around the comma at 2:13 are no call list, which follows a name or a closing bracket with no blank between. If the comma was meant to end a definition, a '(' before it is never closed.
+=== the first Z is the one named: a later Z from another builtin does not take its place
+--- options
+--explain
+--- program
+main,
+main\a\([a]/2)+(1/0)
+--- status
+128
+--- stderr
+<ESC>[mError.
+ Type: Range
+ Name: Z
+The program must return an integer. Instead we encountered:
+Z
+\/
+note: The program's result is its exit status, so it must be an integer; this value is something else.
+note: This value is Z (what a builtin gives for arguments of the wrong kind).
+note: The Z came first from [over], given a text and an integer, in [main]: it gives Z for arguments whose kind or value it does not take.
+program.vn:2:12: [over] gave Z here, in [main]
+main\a\([a]/2)+(1/0)
+           ^
+=== a minus after a blank, between two operands, is subtraction: no hint about negative literals
+--- options
+--explain
+--- program
+main,
+main\a\a -5+strlen()
+--- status
+128
+--- stderr
+<ESC>[mError.
+ Type: Alive
+ Name: }
+Alive function [main] references undefined [}].
+\/
+program.vn:2:1: [main] is defined here
+main\a\a -5+strlen()
+^
+note: A name is used that no definition defines, nor the Prelude or a builtin.
+hint: [}] is the empty operand: an operator without one of its operands, or a call with nothing between its parentheses such as h(). Give it a value.

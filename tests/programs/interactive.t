@@ -627,3 +627,32 @@ run 2
 7
 --- stderr
 Redefined [sc].
+=== :doc of an operator shows its Prelude line, then the entry of the builtin it names
+--- argv
+-i
+--- stdin
+:doc +
+--- stdout
+Prelude: [+]\plus
+plus a b
+Addition, operator `+`. Also joins texts and blobs.
+- Takes: two numbers; or two texts; or a text and a number (either order); or two blobs.
+- Gives: the exact sum of two integers; a real when either argument is a real; the joined text;
+  a text with the number written out in vorn's notation (an integer as its digits, so -5 is
+  written `05`; a real as `%e`); the joined blob.
+- Z: a name, list or function; a blob with anything but a blob; a text with a blob.
+- Example: `[n=]+5` is `[n=5]`; `[]+(0-5)` is `[05]`; `(init [ab])+(init [cd])` is the blob
+  `abcd`.
+=== a partial application interned before its definition was replaced keeps the name it was made with
+--- argv
+-i
+--- stdin
+add\a\b\a+b
+tern (add 1)
+add\a\b\c\a+b+c
+(tern (add 1)) 2
+--- stdout
+add1
+(add1 2)
+--- stderr
+Redefined [add].

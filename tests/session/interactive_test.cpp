@@ -267,6 +267,17 @@ TEST_F(Interactive, ProfileGivesTheValueThenEachDefinitionsCalls) {
   table.clear();
   for (const std::string& note : fallen.notes) table += note + "\n";
   EXPECT_NE(table.find("data applied to more than one argument"), std::string::npos) << table;
+  // Each profile counts its own steps: the same line profiled again takes as many.
+  auto steps = [](const LineOutcome& outcome) {
+    std::string first = outcome.notes.empty() ? "" : outcome.notes.front();
+    std::size_t end = first.find(" machine steps");
+    std::size_t begin = first.rfind(", ", end);
+    return end == std::string::npos || begin == std::string::npos ? std::string() : first.substr(begin + 2, end - begin - 2);
+  };
+  LineOutcome again = enterLine(":profile odd 1");
+  EXPECT_NE(steps(fallen), "0");
+  EXPECT_FALSE(steps(fallen).empty());
+  EXPECT_EQ(steps(again), steps(fallen));
   EXPECT_EQ(enterLine(":profile").kind, Kind::kNothing);
 }
 
