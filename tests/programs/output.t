@@ -54,6 +54,14 @@ main\args\x{puts [lost]}0
 128
 --- stderr
 vorn: cannot write standard output: No space left on device
+=== output to a reader that has gone, with SIGPIPE ignored, is no failure of the program: its status stands and nothing is named
+--- closed
+--- program
+main,
+main\args\x{puts [hi]}0
+--- end
+--- status
+0
 === a program's own failure status is kept when its output cannot be written
 --- full
 --- program

@@ -21,6 +21,9 @@ each opened by a line "--- section":
             the expected bytes of both are in stdout, and stderr is expected empty
   full      (no content) stdout is /dev/full, where every write fails for want of space; stdout
             is then expected empty
+  closed    (no content) stdout is a pipe whose reader is gone, with SIGPIPE ignored (as under a
+            shell or a CI that ignores it), so every write fails with EPIPE; stdout is then
+            expected empty
   setup     a shell command run in the case's scratch folder before vorn (optional)
 
 A section's content is every line between its marker and the next marker; a section whose
@@ -39,6 +42,7 @@ the actual ones, under the line of its section in the file.
 """
 import difflib
 import os
+import signal
 import re
 import subprocess
 import sys
@@ -120,6 +124,16 @@ def run_case(binary, case):
                 with open("/dev/full", "wb") as full:
                     done = subprocess.run(command, input=s.get("stdin", b""), stdout=full,
                                           stderr=subprocess.PIPE, cwd=scratch, env=env, timeout=TIMEOUT)
+                done.stdout = b""
+            elif "closed" in s:
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    done = subprocess.run(command, input=s.get("stdin", b""), stdout=writer,
+                                          stderr=subprocess.PIPE, cwd=scratch, env=env, timeout=TIMEOUT,
+                                          preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+                finally:
+                    os.close(writer)
                 done.stdout = b""
             else:
                 done = subprocess.run(command, input=s.get("stdin", b""), cwd=scratch, env=env,
