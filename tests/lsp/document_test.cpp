@@ -176,6 +176,12 @@ TEST(LineIndex, CountsUtf16UnitsAndBytes) {
   EXPECT_EQ(lines.offset({1, 1}, Encoding::kUtf16), 11);
   EXPECT_EQ(lines.offset({1, 99}, Encoding::kUtf16), 12);
   EXPECT_EQ(lines.offset({7, 0}, Encoding::kUtf16), 12);
+  // A character of three bytes ("€", CJK, curly quotes) is one UTF-16 unit: in a program using
+  // one, the misspelt name after it starts at character 16, byte 18.
+  LineIndex euro("main,main\\a\\[\xE2\x82\xAC]+lenght");
+  EXPECT_EQ(euro.position(18, Encoding::kUtf16).character, 16);
+  EXPECT_EQ(euro.offset({0, 16}, Encoding::kUtf16), 18);
+  EXPECT_EQ(euro.position(18, Encoding::kUtf8).character, 18);
   // The largest character offsets on a line after the first: the end of that line, in both
   // encodings, with no sum that overflows.
   for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16}) {
