@@ -144,6 +144,8 @@ TEST_F(LogFile, AFileOfAnotherUserIsLeftAlone) {
 // A log that has grown to the limit is renamed with ".1" added before the next line, which starts
 // a new file; the next rotation replaces the previous ".1". Below the limit nothing moves.
 TEST_F(LogFile, AFullLogIsRotatedToDotOne) {
+  // The limit is one mebibyte; the cases below read it from the constant.
+  EXPECT_EQ(kLogLimit, 1048576);
   std::string rotated = path_ + ".1";
   std::string almost(static_cast<std::size_t>(kLogLimit) - 1, 'a');
   write(path_, almost);
